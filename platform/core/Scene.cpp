@@ -1,0 +1,309 @@
+#include "platform/core/Scene.h"
+
+#include "platform/core/Runtime.h"
+
+#include <algorithm>
+
+namespace platform {
+
+Scene::~Scene() { DestroyAll(); }
+
+Scene& Scene::Current() { return Runtime::Current().scene(); }
+
+GameObject& Scene::Create(std::string name, std::unique_ptr<Transform> transform) {
+    objects_.push_back(std::make_unique<GameObject>(std::move(name), std::move(transform)));
+    GameObject& o = *objects_.back();
+    if (Building()) pendingAwake_.push_back(&o);
+    return o;
+}
+
+void Scene::BeginBuild() { ++buildDepth_; }
+
+void Scene::EndBuild() {
+    if (--buildDepth_ > 0) return;
+    std::vector<GameObject*> pending;
+    pending.swap(pendingAwake_);
+    for (GameObject* o : pending)
+        if (!o->IsDestroyed() && o->activeInHierarchy()) AwakeAndEnable(*o);
+}
+
+void Scene::AwakeAndEnable(GameObject& o) {
+    if (Building()) {
+        pendingAwake_.push_back(&o);
+        return;
+    }
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component* c = o.components_[i].get();
+        if (c->IsDestroyed()) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        if (!o.activeInHierarchy() || o.IsDestroyed()) return; // Awake may deactivate or destroy
+        if (c->enabled_ && !c->enabledCalled_) {
+            c->enabledCalled_ = true;
+            c->OnEnable();
+        }
+        if (!o.activeInHierarchy() || o.IsDestroyed()) return;
+    }
+}
+
+void Scene::Disable(GameObject& o) {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component* c = o.components_[i].get();
+        c->StopAllCoroutines();
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+        }
+    }
+}
+
+GameObject& Scene::CloneTree(const GameObject& source, std::vector<std::pair<ObjectId, Object*>>& map) {
+    std::unique_ptr<Component> t = source.transform().Clone();
+    GameObject& copy = Create(source.name(), std::unique_ptr<Transform>(static_cast<Transform*>(t.release())));
+    copy.tag = source.tag;
+    copy.layer = source.layer;
+    copy.activeSelf_ = source.activeSelf_;
+    map.emplace_back(source.GetInstanceId(), &copy);
+    map.emplace_back(source.transform().GetInstanceId(), &copy.transform());
+    for (size_t i = 1; i < source.components_.size(); ++i) {
+        const Component& c = *source.components_[i];
+        if (c.IsDestroyed()) continue;
+        std::unique_ptr<Component> cc = c.Clone();
+        cc->gameObject_ = &copy;
+        map.emplace_back(c.GetInstanceId(), cc.get());
+        copy.components_.push_back(std::move(cc));
+    }
+    for (const Transform* child : source.transform().Children()) {
+        if (child->gameObject().IsDestroyed()) continue;
+        GameObject& cc = CloneTree(child->gameObject(), map);
+        cc.transform_->parent_ = copy.transform_;
+        copy.transform_->children_.push_back(cc.transform_);
+    }
+    return copy;
+}
+
+GameObject& Scene::Instantiate(const GameObject& source, Transform* parent) {
+    BeginBuild();
+    std::vector<std::pair<ObjectId, Object*>> map;
+    GameObject* root;
+    {
+        CloneContext context;
+        root = &CloneTree(source, map);
+        for (RefBase* ref : context.refs) {
+            for (const auto& [from, to] : map)
+                if (ref->Id() == from) {
+                    ref->Reset(to);
+                    break;
+                }
+        }
+    }
+    root->SetName(source.name() + "(Clone)");
+    if (parent) {
+        root->transform_->parent_ = parent;
+        parent->children_.push_back(root->transform_);
+    }
+    // Derive hierarchy activity of the copy top-down; nothing in it has been awoken yet.
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        const Transform* p = o->transform_->parent_;
+        o->activeInHierarchy_ = o->activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+        for (Transform* child : o->transform_->children_) stack.push_back(&child->gameObject());
+    }
+    EndBuild();
+    return *root;
+}
+
+GameObject& Scene::Instantiate(const GameObject& source, Transform* parent, const glm::vec3& worldPosition,
+                               const glm::quat& worldRotation) {
+    BeginBuild();
+    GameObject& root = Instantiate(source, parent);
+    root.transform().SetPosition(worldPosition);
+    root.transform().SetRotation(worldRotation);
+    EndBuild();
+    return root;
+}
+
+void Scene::Destroy(Object* object) {
+    if (!object || object->IsDestroyed()) return;
+    anyDestroyed_ = true;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        std::vector<GameObject*> stack{go};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            o->MarkDestroyed();
+            for (auto& c : o->components_) {
+                c->StopAllCoroutines();
+                c->MarkDestroyed();
+            }
+            for (Transform* child : o->transform_->children_) stack.push_back(&child->gameObject());
+        }
+        return;
+    }
+    auto* c = static_cast<Component*>(object);
+    if (dynamic_cast<Transform*>(c)) return Destroy(&c->gameObject());
+    c->StopAllCoroutines();
+    c->MarkDestroyed();
+}
+
+void Scene::FlushDestroyed() {
+    if (!anyDestroyed_) return;
+    anyDestroyed_ = false;
+    // Hooks first, while every object still exists.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject& o = *objects_[i];
+        for (size_t j = 0; j < o.components_.size(); ++j) {
+            Component& c = *o.components_[j];
+            if (!c.IsDestroyed()) continue;
+            if (c.enabledCalled_) {
+                c.enabledCalled_ = false;
+                c.OnDisable();
+            }
+            if (c.awoken_) {
+                c.awoken_ = false;
+                c.OnDestroy();
+            }
+        }
+    }
+    for (auto& o : objects_) {
+        if (o->IsDestroyed()) continue;
+        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->IsDestroyed(); });
+    }
+    std::erase_if(pendingAwake_, [](GameObject* o) { return o->IsDestroyed(); });
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); });
+}
+
+void Scene::DestroyAll() {
+    for (auto& o : objects_) Destroy(o.get());
+    FlushDestroyed();
+    objects_.clear();
+    pendingAwake_.clear();
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+    for (const auto& o : objects_)
+        if (!o->IsDestroyed() && o->activeInHierarchy() && o->name() == name) return o.get();
+    return nullptr;
+}
+
+void Scene::RunStart() {
+    const size_t n = objects_.size();
+    for (size_t i = 0; i < n && i < objects_.size(); ++i) {
+        GameObject& o = *objects_[i];
+        for (size_t j = 0; j < o.components_.size(); ++j) {
+            Component& c = *o.components_[j];
+            if (c.started_ || !c.awoken_ || !c.enabled_ || c.IsDestroyed() || !o.activeInHierarchy()) continue;
+            c.started_ = true;
+            c.Start();
+        }
+    }
+}
+
+template <class F> void Scene::ForEachRunning(F&& call) {
+    // Objects made during the pass wait for the next frame.
+    const size_t n = objects_.size();
+    for (size_t i = 0; i < n && i < objects_.size(); ++i) {
+        GameObject& o = *objects_[i];
+        for (size_t j = 0; j < o.components_.size(); ++j) {
+            Component& c = *o.components_[j];
+            if (!c.started_ || !c.enabled_ || c.IsDestroyed() || !o.activeInHierarchy()) continue;
+            call(c);
+        }
+    }
+}
+
+void Scene::RunUpdate() {
+    ForEachRunning([](Component& c) { c.Update(); });
+}
+void Scene::RunLateUpdate() {
+    ForEachRunning([](Component& c) { c.LateUpdate(); });
+}
+void Scene::RunOnGUI() {
+    ForEachRunning([](Component& c) { c.OnGUI(); });
+}
+void Scene::BroadcastFocus(bool hasFocus) {
+    ForEachRunning([hasFocus](Component& c) { c.OnApplicationFocus(hasFocus); });
+}
+void Scene::BroadcastQuit() {
+    ForEachRunning([](Component& c) { c.OnApplicationQuit(); });
+}
+
+// Scene registry -----------------------------------------------------------------------------------
+
+namespace {
+
+struct SceneEntry {
+    int index;
+    std::string name;
+    SceneManager::Builder builder;
+};
+
+struct SceneRegistry {
+    std::vector<SceneEntry> scenes;
+    int active = -1;
+    int pending = -1;
+};
+
+SceneRegistry& sceneRegistry() {
+    static SceneRegistry r;
+    return r;
+}
+
+const std::string kNoScene;
+
+} // namespace
+
+void SceneManager::RegisterScene(int buildIndex, std::string name, Builder builder) {
+    auto& r = sceneRegistry();
+    std::erase_if(r.scenes, [&](const SceneEntry& e) { return e.index == buildIndex; });
+    r.scenes.push_back({buildIndex, std::move(name), builder});
+}
+
+void SceneManager::LoadScene(int buildIndex) { sceneRegistry().pending = buildIndex; }
+
+int SceneManager::GetActiveSceneBuildIndex() { return sceneRegistry().active; }
+
+const std::string& SceneManager::GetActiveSceneName() {
+    const auto& r = sceneRegistry();
+    for (const auto& e : r.scenes)
+        if (e.index == r.active) return e.name;
+    return kNoScene;
+}
+
+bool SceneManager::ProcessPendingLoad() {
+    auto& r = sceneRegistry();
+    if (r.pending < 0) return false;
+    const int index = r.pending;
+    r.pending = -1;
+    LoadNow(index);
+    return true;
+}
+
+void SceneManager::LoadNow(int buildIndex) {
+    auto& r = sceneRegistry();
+    Runtime& runtime = Runtime::Current();
+    runtime.RunHooks(FramePhase::SceneUnload);
+    Scene& scene = runtime.scene();
+    scene.DestroyAll();
+    runtime.Routines().Clear();
+    r.active = buildIndex;
+    for (const auto& e : r.scenes)
+        if (e.index == buildIndex) {
+            scene.BeginBuild();
+            e.builder(scene);
+            scene.EndBuild();
+            return;
+        }
+}
+
+void SceneManager::ClearRegistry() {
+    auto& r = sceneRegistry();
+    r.scenes.clear();
+    r.active = r.pending = -1;
+}
+
+} // namespace platform

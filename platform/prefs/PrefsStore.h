@@ -1,0 +1,40 @@
+// Storage behind the preference store: integer and string values under text keys.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+using PrefValue = std::variant<int32_t, std::string>;
+
+class PrefsStore {
+public:
+    virtual ~PrefsStore() = default;
+    virtual std::optional<PrefValue> Get(std::string_view key) const = 0;
+    // Each write is durable when it returns (for stores that persist).
+    virtual void Set(std::string_view key, const PrefValue& value) = 0;
+    virtual void Delete(std::string_view key) = 0;
+    virtual void DeleteAll() = 0;
+    virtual std::vector<std::string> Keys() const = 0;
+};
+
+// Keeps values in memory only: tests, and the fallback when nothing can be written.
+class MemoryPrefsStore : public PrefsStore {
+public:
+    std::optional<PrefValue> Get(std::string_view key) const override;
+    void Set(std::string_view key, const PrefValue& value) override;
+    void Delete(std::string_view key) override;
+    void DeleteAll() override { values_.clear(); }
+    std::vector<std::string> Keys() const override;
+
+private:
+    std::map<std::string, PrefValue, std::less<>> values_;
+};
+
+} // namespace platform

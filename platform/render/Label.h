@@ -1,0 +1,34 @@
+// Label: a rich-text label. Under a canvas it is interface text (fontSize in canvas units);
+// elsewhere it is world-space text in its transform's XY plane, read from a camera looking along
+// the label's +Z, with fontSize in world units per line.
+//
+// Rich text understands <b>, </b>, <color=#RRGGBB[AA]> and </color>; unknown tags show as text.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/render/Color.h"
+
+#include <string>
+
+namespace platform {
+
+enum class TextAlignment { Left, Center, Right };
+enum class TextVerticalAlignment { Top, Middle, Bottom };
+
+class Label : public Behaviour<Label> {
+public:
+    std::string text;
+    float fontSize = 1;
+    Color color = Color::White();
+    TextAlignment alignment = TextAlignment::Center;
+    TextVerticalAlignment verticalAlignment = TextVerticalAlignment::Middle;
+    bool richText = true;
+    bool bold = false;
+    // Outline for legibility over busy backgrounds (world labels on keys use it).
+    float outlineWidth = 0;
+    Color outlineColor = Color::Black();
+
+    void SetText(std::string value) { text = std::move(value); }
+};
+
+} // namespace platform

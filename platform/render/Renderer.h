@@ -1,0 +1,54 @@
+// Renderers draw a mesh with a material at their object's transform.
+//
+//   MeshRenderer          a mesh and one material
+//   SkinnedMeshRenderer   the same, with blend shape weights that deform the mesh (not clamped)
+//
+// GetMaterial() gives the renderer its own copy of the shared material on first use, so colour
+// changes through it affect this renderer only. SetSharedMaterial() shares a material again.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+#include <vector>
+
+namespace platform {
+
+class Renderer : public Component {
+public:
+    Renderer() = default;
+    // A copied renderer that had its own material gets its own copy of it too.
+    Renderer(const Renderer& other);
+    Renderer& operator=(const Renderer&) = delete;
+
+    MeshPtr mesh;
+    bool castShadows = false;
+
+    Material& GetMaterial();
+    const MaterialPtr& GetSharedMaterial() const { return material_; }
+    void SetSharedMaterial(MaterialPtr material) {
+        material_ = std::move(material);
+        ownsMaterial_ = false;
+    }
+    // The material as drawn (shared or own).
+    const Material* DrawnMaterial() const { return material_.get(); }
+
+private:
+    MaterialPtr material_;
+    bool ownsMaterial_ = false;
+};
+
+class MeshRenderer : public Behaviour<MeshRenderer, Renderer> {};
+
+class SkinnedMeshRenderer : public Behaviour<SkinnedMeshRenderer, Renderer> {
+public:
+    float GetBlendShapeWeight(int index) const;
+    void SetBlendShapeWeight(int index, float weight);
+    const std::vector<float>& BlendShapeWeights() const { return weights_; }
+
+private:
+    std::vector<float> weights_;
+};
+
+} // namespace platform
