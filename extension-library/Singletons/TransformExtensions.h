@@ -1,5 +1,7 @@
 // Show / hide and transform setters, each for a scene object and for a component (which acts on
-// its owning object). Optional-coordinate forms keep every coordinate that is not given.
+// its owning object). Optional-coordinate forms keep every coordinate that is not given; they read
+// the current value once, in the space they write, and write it in one assignment. Euler angles
+// are degrees in the convention of platform/core/MathConventions.h.
 #pragma once
 
 #include "platform/core/GameObject.h"
@@ -23,6 +25,11 @@ void SafeShow(GameObject* gameObj);
 void SafeHide(GameObject* gameObj);
 void SafeShow(Component* component);
 void SafeHide(Component* component);
+// The same through handles: safe also after the object's memory is gone (a later frame, a reload).
+void SafeShow(const platform::Ref<GameObject>& gameObj);
+void SafeHide(const platform::Ref<GameObject>& gameObj);
+void SafeShow(const platform::Ref<Component>& component);
+void SafeHide(const platform::Ref<Component>& component);
 
 void SetLocalPosition(GameObject& go, const glm::vec3& newLocalPosition);
 void SetLocalPosition(GameObject& go, OptFloat x, OptFloat y = {}, OptFloat z = {});
@@ -39,27 +46,45 @@ void SetLocalEulerAngles(GameObject& go, OptFloat x, OptFloat y = {}, OptFloat z
 void SetScale(GameObject& go, const glm::vec3& scale);
 void SetScale(GameObject& go, OptFloat x, OptFloat y = {}, OptFloat z = {});
 
-inline void SetLocalPosition(Component& cp, const glm::vec3& v) { SetLocalPosition(cp.gameObject(), v); }
+inline void SetLocalPosition(Component& cp, const glm::vec3& v) {
+    SetLocalPosition(cp.gameObject(), v);
+}
 inline void SetLocalPosition(Component& cp, OptFloat x, OptFloat y = {}, OptFloat z = {}) {
     SetLocalPosition(cp.gameObject(), x, y, z);
 }
-inline void SetPosition(Component& cp, const glm::vec3& v) { SetPosition(cp.gameObject(), v); }
+inline void SetPosition(Component& cp, const glm::vec3& v) {
+    SetPosition(cp.gameObject(), v);
+}
 inline void SetPosition(Component& cp, OptFloat x, OptFloat y = {}, OptFloat z = {}) {
     SetPosition(cp.gameObject(), x, y, z);
 }
-inline void SetLocalRotation(Component& cp, const glm::quat& q) { SetLocalRotation(cp.gameObject(), q); }
-inline void SetLocalRotation(Component& cp, const glm::vec3& e) { SetLocalRotation(cp.gameObject(), e); }
-inline void SetRotation(Component& cp, const glm::quat& q) { SetRotation(cp.gameObject(), q); }
-inline void SetRotation(Component& cp, const glm::vec3& e) { SetRotation(cp.gameObject(), e); }
-inline void SetEulerAngles(Component& cp, const glm::vec3& e) { SetEulerAngles(cp.gameObject(), e); }
+inline void SetLocalRotation(Component& cp, const glm::quat& q) {
+    SetLocalRotation(cp.gameObject(), q);
+}
+inline void SetLocalRotation(Component& cp, const glm::vec3& e) {
+    SetLocalRotation(cp.gameObject(), e);
+}
+inline void SetRotation(Component& cp, const glm::quat& q) {
+    SetRotation(cp.gameObject(), q);
+}
+inline void SetRotation(Component& cp, const glm::vec3& e) {
+    SetRotation(cp.gameObject(), e);
+}
+inline void SetEulerAngles(Component& cp, const glm::vec3& e) {
+    SetEulerAngles(cp.gameObject(), e);
+}
 inline void SetEulerAngles(Component& cp, OptFloat x, OptFloat y = {}, OptFloat z = {}) {
     SetEulerAngles(cp.gameObject(), x, y, z);
 }
-inline void SetLocalEulerAngles(Component& cp, const glm::vec3& e) { SetLocalEulerAngles(cp.gameObject(), e); }
+inline void SetLocalEulerAngles(Component& cp, const glm::vec3& e) {
+    SetLocalEulerAngles(cp.gameObject(), e);
+}
 inline void SetLocalEulerAngles(Component& cp, OptFloat x, OptFloat y = {}, OptFloat z = {}) {
     SetLocalEulerAngles(cp.gameObject(), x, y, z);
 }
-inline void SetScale(Component& cp, const glm::vec3& s) { SetScale(cp.gameObject(), s); }
+inline void SetScale(Component& cp, const glm::vec3& s) {
+    SetScale(cp.gameObject(), s);
+}
 inline void SetScale(Component& cp, OptFloat x, OptFloat y = {}, OptFloat z = {}) {
     SetScale(cp.gameObject(), x, y, z);
 }

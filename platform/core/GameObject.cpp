@@ -17,10 +17,16 @@ GameObject::~GameObject() {
         auto& siblings = transform_->parent_->children_;
         std::erase(siblings, transform_);
     }
-    for (Transform* child : transform_->children_) child->parent_ = nullptr;
+    for (Transform* child : transform_->children_)
+        child->parent_ = nullptr;
+    // Components go last to first, so that the Transform outlives every other component.
+    while (components_.size() > 1)
+        components_.pop_back();
 }
 
-GameObject& GameObject::Create(std::string name) { return Scene::Current().Create(std::move(name)); }
+GameObject& GameObject::Create(std::string name) {
+    return Scene::Current().Create(std::move(name));
+}
 
 GameObject& GameObject::Create(std::string name, std::unique_ptr<Transform> transform) {
     return Scene::Current().Create(std::move(name), std::move(transform));
@@ -30,7 +36,11 @@ Component& GameObject::AddComponentInternal(std::unique_ptr<Component> component
     Component& c = *component;
     c.gameObject_ = this;
     components_.push_back(std::move(component));
-    if (activeInHierarchy_) Scene::Current().AwakeAndEnable(*this);
+    // A component added to a destroyed object is never live and never awoken.
+    if (IsDestroyed())
+        Scene::Current().Destroy(&c);
+    else if (activeInHierarchy_)
+        Scene::Current().AwakeAndEnable(*this);
     return c;
 }
 
@@ -40,7 +50,9 @@ void GameObject::SetActive(bool active) {
     RefreshActiveInHierarchy();
 }
 
-void GameObject::OnParentChanged() { RefreshActiveInHierarchy(); }
+void GameObject::OnParentChanged() {
+    RefreshActiveInHierarchy();
+}
 
 void GameObject::RefreshActiveInHierarchy() {
     const Transform* parent = transform_->GetParent();
@@ -52,7 +64,10 @@ void GameObject::RefreshActiveInHierarchy() {
         scene.Disable(*this);
     else
         scene.AwakeAndEnable(*this); // deferred to the end of a build
-    for (Transform* child : transform_->Children()) child->gameObject().RefreshActiveInHierarchy();
+    // By index: the hooks above may add or move children.
+    const auto& children = transform_->Children();
+    for (size_t i = 0; i < children.size(); ++i)
+        children[i]->gameObject().RefreshActiveInHierarchy();
 }
 
 } // namespace platform

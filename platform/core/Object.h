@@ -96,6 +96,8 @@ public:
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const T* other) const { return Get() == other; }
+    // Two handles are equal when they name the same object (the base's test, not hidden by the above).
+    using RefBase::operator==;
 };
 
 template <class T> bool Live(const Ref<T>& ref) { return ref.Get() != nullptr; }

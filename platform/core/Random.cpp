@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include <cmath>
+
 namespace platform {
 namespace {
 
@@ -28,7 +30,9 @@ void Random::InitState(uint64_t seed) {
     generator.Next();
 }
 
-uint32_t Random::NextUInt() { return generator.Next(); }
+uint32_t Random::NextUInt() {
+    return generator.Next();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
@@ -42,8 +46,13 @@ int Random::Range(int min, int max) {
     return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(r % span));
 }
 
-float Random::Value() { return static_cast<float>(generator.Next() >> 8) / 16777215.0f; }
+float Random::Value() {
+    return static_cast<float>(generator.Next() >> 8) / 16777215.0f;
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+// lerp is exact at both ends and stays inside them, so the range is truly inclusive.
+float Random::Range(float min, float max) {
+    return std::lerp(min, max, Value());
+}
 
 } // namespace platform

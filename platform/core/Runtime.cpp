@@ -12,7 +12,9 @@ namespace platform {
 // Routine promise -----------------------------------------------------------------------------------
 
 namespace {
-int SuspendFrame() { return Time::frameCount; }
+int SuspendFrame() {
+    return Time::frameCount;
+}
 } // namespace
 
 std::suspend_always Routine::promise_type::await_transform(NextFrame) {
@@ -51,7 +53,9 @@ Routine::~Routine() {
 
 // Scheduler -----------------------------------------------------------------------------------------
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     Routine::Handle h = routine.Release();
@@ -105,10 +109,14 @@ bool RoutineScheduler::Due(const Entry& e) const {
     const auto& p = e.handle.promise();
     if (Time::frameCount <= e.suspendFrame) return false;
     switch (p.waitKind) {
-    case WaitKind::Frames: return Time::frameCount >= e.suspendFrame + p.framesLeft;
-    case WaitKind::ScaledTime: return Time::time >= p.resumeAt;
-    case WaitKind::RealTime: return Time::unscaledTime >= p.resumeAt;
-    case WaitKind::None: return true;
+    case WaitKind::Frames:
+        return Time::frameCount >= e.suspendFrame + p.framesLeft;
+    case WaitKind::ScaledTime:
+        return Time::time >= p.resumeAt;
+    case WaitKind::RealTime:
+        return Time::unscaledTime >= p.resumeAt;
+    case WaitKind::None:
+        return true;
     }
     return true;
 }
@@ -141,7 +149,8 @@ void RoutineScheduler::Clear() {
 }
 
 size_t RoutineScheduler::Count() const {
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
 }
 
 // Runtime -------------------------------------------------------------------------------------------
@@ -157,6 +166,7 @@ Runtime::Runtime(uint64_t seed) : previous_(current), serial_(nextSerial++) {
     Input::Reset();
     Random::InitState(seed);
     Application::quitRequested = false;
+    SceneManager::CancelPendingLoad();
     scene_ = std::make_unique<Scene>();
 }
 
@@ -168,20 +178,35 @@ Runtime::~Runtime() {
     current = previous_;
 }
 
-Runtime& Runtime::Current() { return *current; }
-bool Runtime::HasCurrent() { return current != nullptr; }
+Runtime& Runtime::Current() {
+    return *current;
+}
+bool Runtime::HasCurrent() {
+    return current != nullptr;
+}
 
 void Runtime::AddHook(FramePhase phase, Hook hook, void* context) {
     hooks_.push_back({phase, hook, context});
 }
 
 void Runtime::RemoveHook(FramePhase phase, Hook hook, void* context) {
-    std::erase_if(hooks_, [&](const HookEntry& e) { return e.phase == phase && e.hook == hook && e.context == context; });
+    auto matches = [&](const HookEntry& e) {
+        return e.phase == phase && e.hook == hook && e.context == context;
+    };
+    if (runningHooks_ == 0) {
+        std::erase_if(hooks_, matches);
+        return;
+    }
+    // Removed while hooks run: blank it now (so it is not called), drop it once the run is over.
+    for (HookEntry& e : hooks_)
+        if (matches(e)) e.hook = nullptr;
 }
 
 void Runtime::RunHooks(FramePhase phase) {
+    ++runningHooks_;
     for (size_t i = 0; i < hooks_.size(); ++i)
-        if (hooks_[i].phase == phase) hooks_[i].hook(hooks_[i].context);
+        if (hooks_[i].phase == phase && hooks_[i].hook) hooks_[i].hook(hooks_[i].context);
+    if (--runningHooks_ == 0) std::erase_if(hooks_, [](const HookEntry& e) { return e.hook == nullptr; });
 }
 
 void Runtime::Tick(float unscaledDelta) {
@@ -207,11 +232,16 @@ void Runtime::Tick(float unscaledDelta) {
 }
 
 void Runtime::TickFrames(int frames) {
-    for (int i = 0; i < frames; ++i) Tick(Time::kFixedDelta);
+    for (int i = 0; i < frames; ++i)
+        Tick(Time::kFixedDelta);
 }
 
-void Runtime::SendFocus(bool hasFocus) { scene_->BroadcastFocus(hasFocus); }
-void Runtime::SendQuit() { scene_->BroadcastQuit(); }
+void Runtime::SendFocus(bool hasFocus) {
+    scene_->BroadcastFocus(hasFocus);
+}
+void Runtime::SendQuit() {
+    scene_->BroadcastQuit();
+}
 
 void Runtime::ResetScene() {
     RunHooks(FramePhase::SceneUnload);

@@ -45,7 +45,8 @@ private:
 
 class Runtime {
 public:
-    // Installs this runtime as the current one; resets time, input and the random seed.
+    // Installs this runtime as the current one; resets time, input, the random seed and any
+    // scene load requested under the previous runtime.
     explicit Runtime(uint64_t seed = 1);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -60,6 +61,7 @@ public:
     RoutineScheduler& Routines() { return routines_; }
 
     using Hook = void (*)(void* context);
+    // Hooks of a phase run in the order they were added; removing one is safe from inside a hook.
     void AddHook(FramePhase phase, Hook hook, void* context);
     void RemoveHook(FramePhase phase, Hook hook, void* context);
 
@@ -84,6 +86,7 @@ private:
     std::unique_ptr<Scene> scene_;
     RoutineScheduler routines_;
     std::vector<HookEntry> hooks_;
+    int runningHooks_ = 0; // depth of RunHooks calls in progress
     Runtime* previous_;
     uint64_t serial_;
     friend class SceneManager;

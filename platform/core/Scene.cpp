@@ -1,14 +1,20 @@
 #include "platform/core/Scene.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 
 #include <algorithm>
+#include <string>
 
 namespace platform {
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+    DestroyAll();
+}
 
-Scene& Scene::Current() { return Runtime::Current().scene(); }
+Scene& Scene::Current() {
+    return Runtime::Current().scene();
+}
 
 GameObject& Scene::Create(std::string name, std::unique_ptr<Transform> transform) {
     objects_.push_back(std::make_unique<GameObject>(std::move(name), std::move(transform)));
@@ -17,7 +23,9 @@ GameObject& Scene::Create(std::string name, std::unique_ptr<Transform> transform
     return o;
 }
 
-void Scene::BeginBuild() { ++buildDepth_; }
+void Scene::BeginBuild() {
+    ++buildDepth_;
+}
 
 void Scene::EndBuild() {
     if (--buildDepth_ > 0) return;
@@ -61,7 +69,8 @@ void Scene::Disable(GameObject& o) {
 
 GameObject& Scene::CloneTree(const GameObject& source, std::vector<std::pair<ObjectId, Object*>>& map) {
     std::unique_ptr<Component> t = source.transform().Clone();
-    GameObject& copy = Create(source.name(), std::unique_ptr<Transform>(static_cast<Transform*>(t.release())));
+    GameObject& copy =
+        Create(source.name(), std::unique_ptr<Transform>(static_cast<Transform*>(t.release())));
     copy.tag = source.tag;
     copy.layer = source.layer;
     copy.activeSelf_ = source.activeSelf_;
@@ -111,7 +120,8 @@ GameObject& Scene::Instantiate(const GameObject& source, Transform* parent) {
         stack.pop_back();
         const Transform* p = o->transform_->parent_;
         o->activeInHierarchy_ = o->activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
-        for (Transform* child : o->transform_->children_) stack.push_back(&child->gameObject());
+        for (Transform* child : o->transform_->children_)
+            stack.push_back(&child->gameObject());
     }
     EndBuild();
     return *root;
@@ -129,8 +139,8 @@ GameObject& Scene::Instantiate(const GameObject& source, Transform* parent, cons
 
 void Scene::Destroy(Object* object) {
     if (!object || object->IsDestroyed()) return;
-    anyDestroyed_ = true;
     if (auto* go = dynamic_cast<GameObject*>(object)) {
+        anyDestroyed_ = true;
         std::vector<GameObject*> stack{go};
         while (!stack.empty()) {
             GameObject* o = stack.back();
@@ -140,35 +150,42 @@ void Scene::Destroy(Object* object) {
                 c->StopAllCoroutines();
                 c->MarkDestroyed();
             }
-            for (Transform* child : o->transform_->children_) stack.push_back(&child->gameObject());
+            for (Transform* child : o->transform_->children_)
+                stack.push_back(&child->gameObject());
         }
         return;
     }
-    auto* c = static_cast<Component*>(object);
+    auto* c = dynamic_cast<Component*>(object);
+    if (!c) return;
     if (dynamic_cast<Transform*>(c)) return Destroy(&c->gameObject());
+    anyDestroyed_ = true;
     c->StopAllCoroutines();
     c->MarkDestroyed();
 }
 
 void Scene::FlushDestroyed() {
     if (!anyDestroyed_) return;
-    anyDestroyed_ = false;
-    // Hooks first, while every object still exists.
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        GameObject& o = *objects_[i];
-        for (size_t j = 0; j < o.components_.size(); ++j) {
-            Component& c = *o.components_[j];
-            if (!c.IsDestroyed()) continue;
-            if (c.enabledCalled_) {
-                c.enabledCalled_ = false;
-                c.OnDisable();
-            }
-            if (c.awoken_) {
-                c.awoken_ = false;
-                c.OnDestroy();
+    // Hooks first, while every object still exists. A hook may destroy more objects: run the
+    // hooks again for those (each hook runs once per component), a bounded number of times.
+    for (int pass = 0; pass < kMaxDestroyPasses && anyDestroyed_; ++pass) {
+        anyDestroyed_ = false;
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            GameObject& o = *objects_[i];
+            for (size_t j = 0; j < o.components_.size(); ++j) {
+                Component& c = *o.components_[j];
+                if (!c.IsDestroyed()) continue;
+                if (c.enabledCalled_) {
+                    c.enabledCalled_ = false;
+                    c.OnDisable();
+                }
+                if (c.awoken_) {
+                    c.awoken_ = false;
+                    c.OnDestroy();
+                }
             }
         }
     }
+    anyDestroyed_ = false;
     for (auto& o : objects_) {
         if (o->IsDestroyed()) continue;
         std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->IsDestroyed(); });
@@ -178,10 +195,15 @@ void Scene::FlushDestroyed() {
 }
 
 void Scene::DestroyAll() {
-    for (auto& o : objects_) Destroy(o.get());
-    FlushDestroyed();
+    // Objects made by OnDisable or OnDestroy during the teardown go the same way.
+    for (int pass = 0; pass < kMaxDestroyPasses && !objects_.empty(); ++pass) {
+        for (auto& o : objects_)
+            Destroy(o.get());
+        FlushDestroyed();
+    }
     objects_.clear();
     pendingAwake_.clear();
+    anyDestroyed_ = false;
 }
 
 GameObject* Scene::Find(std::string_view name) const {
@@ -196,7 +218,8 @@ void Scene::RunStart() {
         GameObject& o = *objects_[i];
         for (size_t j = 0; j < o.components_.size(); ++j) {
             Component& c = *o.components_[j];
-            if (c.started_ || !c.awoken_ || !c.enabled_ || c.IsDestroyed() || !o.activeInHierarchy()) continue;
+            if (c.started_ || !c.awoken_ || !c.enabled_ || c.IsDestroyed() || !o.activeInHierarchy())
+                continue;
             c.started_ = true;
             c.Start();
         }
@@ -225,11 +248,24 @@ void Scene::RunLateUpdate() {
 void Scene::RunOnGUI() {
     ForEachRunning([](Component& c) { c.OnGUI(); });
 }
+template <class F> void Scene::ForEachAwake(F&& call) {
+    const size_t n = objects_.size();
+    for (size_t i = 0; i < n && i < objects_.size(); ++i) {
+        GameObject& o = *objects_[i];
+        for (size_t j = 0; j < o.components_.size(); ++j) {
+            Component& c = *o.components_[j];
+            if (!c.awoken_ || !c.enabled_ || c.IsDestroyed() || !o.activeInHierarchy()) continue;
+            call(c);
+        }
+    }
+}
+
+// Every awoken, enabled component hears the notifications, also one whose Start is still due.
 void Scene::BroadcastFocus(bool hasFocus) {
-    ForEachRunning([hasFocus](Component& c) { c.OnApplicationFocus(hasFocus); });
+    ForEachAwake([hasFocus](Component& c) { c.OnApplicationFocus(hasFocus); });
 }
 void Scene::BroadcastQuit() {
-    ForEachRunning([](Component& c) { c.OnApplicationQuit(); });
+    ForEachAwake([](Component& c) { c.OnApplicationQuit(); });
 }
 
 // Scene registry -----------------------------------------------------------------------------------
@@ -263,9 +299,43 @@ void SceneManager::RegisterScene(int buildIndex, std::string name, Builder build
     r.scenes.push_back({buildIndex, std::move(name), builder});
 }
 
-void SceneManager::LoadScene(int buildIndex) { sceneRegistry().pending = buildIndex; }
+namespace {
+bool IsRegistered(int buildIndex) {
+    const auto& scenes = sceneRegistry().scenes;
+    return std::any_of(scenes.begin(), scenes.end(),
+                       [&](const SceneEntry& e) { return e.index == buildIndex; });
+}
+void LogUnknownScene(int buildIndex) {
+    Debug::LogError("No scene is registered with build index " + std::to_string(buildIndex) +
+                    "; the current scene stays");
+}
+} // namespace
 
-int SceneManager::GetActiveSceneBuildIndex() { return sceneRegistry().active; }
+void SceneManager::LoadScene(int buildIndex) {
+    if (!IsRegistered(buildIndex)) return LogUnknownScene(buildIndex);
+    sceneRegistry().pending = buildIndex;
+}
+
+void SceneManager::CancelPendingLoad() {
+    sceneRegistry().pending = -1;
+}
+
+int SceneManager::GetActiveSceneBuildIndex() {
+    return sceneRegistry().active;
+}
+
+int SceneManager::GetBuildIndexByName(std::string_view name) {
+    for (const auto& e : sceneRegistry().scenes)
+        if (e.name == name) return e.index;
+    return -1;
+}
+
+std::vector<std::pair<int, std::string>> SceneManager::RegisteredScenes() {
+    std::vector<std::pair<int, std::string>> out;
+    for (const auto& e : sceneRegistry().scenes) out.emplace_back(e.index, e.name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 const std::string& SceneManager::GetActiveSceneName() {
     const auto& r = sceneRegistry();
@@ -284,6 +354,7 @@ bool SceneManager::ProcessPendingLoad() {
 }
 
 void SceneManager::LoadNow(int buildIndex) {
+    if (!IsRegistered(buildIndex)) return LogUnknownScene(buildIndex);
     auto& r = sceneRegistry();
     Runtime& runtime = Runtime::Current();
     runtime.RunHooks(FramePhase::SceneUnload);

@@ -1,19 +1,24 @@
 // Scene: owner of the scene objects and driver of their lifecycle.
 //
-// Frame order (Runtime::Tick runs it; tests pin it):
+// Frame order (Runtime::Tick runs it; tests/platform pins it):
+//   0. time        Time advances by the frame's delta (scaled by timeScale)
 //   1. Start       of every active, enabled component that has not started (before its first Update)
-//   2. Update
-//   3. routines    resumed when their wait is over
-//   4. tweens      (FramePhase::Tweens hooks)
-//   5. LateUpdate
-//   6. OnGUI       then FramePhase::Gui hooks (immediate-mode interface)
-//   7. render      (FramePhase::Render hooks)
-//   8. end of frame: destruction of destroyed objects, then a requested scene load
+//   2. input       (FramePhase::Input hooks: pointer dispatch to the interface)
+//   3. Update
+//   4. routines    resumed when their wait is over
+//   5. tweens      (FramePhase::Tweens hooks)
+//   6. LateUpdate
+//   7. OnGUI       then FramePhase::Gui hooks (immediate-mode interface)
+//   8. render      (FramePhase::Render hooks)
+//   9. end of frame: destruction of destroyed objects (OnDisable, OnDestroy, memory freed), then
+//                  FramePhase::EndOfFrame hooks, then a requested scene load
 //
 // On creation a component gets Awake and then OnEnable, at once when its object is active in the
 // hierarchy, else on its first activation. Inside a build (scene builder, Instantiate) both wait
 // until the build is complete, so components see the fields the builder set.
 // Deactivation calls OnDisable and stops the component's routines.
+// OnApplicationFocus and OnApplicationQuit (Runtime::SendFocus / SendQuit, between frames) reach
+// every awoken, enabled component on an active object, also one whose Start is still due.
 #pragma once
 
 #include "platform/core/GameObject.h"
@@ -24,6 +29,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -45,13 +52,15 @@ public:
     GameObject& Instantiate(const GameObject& source, Transform* parent = nullptr);
     GameObject& Instantiate(const GameObject& source, Transform* parent, const glm::vec3& worldPosition,
                             const glm::quat& worldRotation);
+    // The same for the object of a live component; returns the copy's counterpart of `component`.
     template <class T> T& Instantiate(const T& component, Transform* parent = nullptr) {
         return *Corresponding(component, Instantiate(component.gameObject(), parent));
     }
     template <class T>
     T& Instantiate(const T& component, Transform* parent, const glm::vec3& worldPosition,
                    const glm::quat& worldRotation) {
-        return *Corresponding(component, Instantiate(component.gameObject(), parent, worldPosition, worldRotation));
+        return *Corresponding(component,
+                              Instantiate(component.gameObject(), parent, worldPosition, worldRotation));
     }
 
     // Live immediately becomes false; the object, its children and components go at the end of the frame.
@@ -91,13 +100,19 @@ public:
     void Disable(GameObject& object);
 
 private:
+    // The copy holds the source's live components in the same order: count the live ones before.
     template <class T> T* Corresponding(const T& component, GameObject& copy) {
-        const GameObject& source = component.gameObject();
         size_t index = 0;
-        while (source.Components()[index].get() != &component) ++index;
+        for (const auto& c : component.gameObject().Components()) {
+            if (c.get() == &component) break;
+            if (!c->IsDestroyed()) ++index;
+        }
         return static_cast<T*>(copy.Components()[index].get());
     }
     template <class F> void ForEachRunning(F&& call);
+    template <class F> void ForEachAwake(F&& call);
+    // Bound on teardown passes when destruction hooks keep destroying or creating objects.
+    static constexpr int kMaxDestroyPasses = 16;
     GameObject& CloneTree(const GameObject& source, std::vector<std::pair<ObjectId, Object*>>& map);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
@@ -111,18 +126,30 @@ class SceneManager {
 public:
     using Builder = void (*)(Scene&);
     static void RegisterScene(int buildIndex, std::string name, Builder builder);
-    // Requests a reload at the end of the current frame (or at once with no frame running).
+    // Requests a load at the end of the current frame (between frames: at the end of the next one).
+    // An index with no registered scene logs an error and changes nothing.
     static void LoadScene(int buildIndex);
+    // Drops a requested load that has not run yet (a new Runtime does this).
+    static void CancelPendingLoad();
     static int GetActiveSceneBuildIndex();
     static const std::string& GetActiveSceneName();
+    // Build index of the scene registered under `name`, or -1 (front ends start scenes by name).
+    static int GetBuildIndexByName(std::string_view name);
+    // Build index and name of every registered scene, by build index.
+    static std::vector<std::pair<int, std::string>> RegisteredScenes();
     // Runs a pending load: destroys everything and builds the requested scene. Called by Runtime.
     static bool ProcessPendingLoad();
+    // Loads at once (front ends at start, tests); never call it from inside a frame.
     static void LoadNow(int buildIndex);
     static void ClearRegistry();
 };
 
 // Unity-style free functions over the current scene.
-inline void Destroy(Object* object) { Scene::Current().Destroy(object); }
-template <class T> T* FindObjectOfType() { return Scene::Current().FindObjectOfType<T>(); }
+inline void Destroy(Object* object) {
+    Scene::Current().Destroy(object);
+}
+template <class T> T* FindObjectOfType() {
+    return Scene::Current().FindObjectOfType<T>();
+}
 
 } // namespace platform

@@ -43,7 +43,7 @@ struct PlayerPrefs {
 // The byte-level codecs, exposed for tests and tools.
 namespace prefs_encoding {
 std::string Base64Encode(std::span<const uint8_t> bytes);
-// False for text that is not canonical standard Base64.
+// Standard alphabet, padded to a multiple of four, no whitespace; false for anything else.
 bool Base64Decode(std::string_view text, std::vector<uint8_t>& out);
 std::string EncodeIntArray(std::span<const int32_t> values);
 std::string EncodeBoolArray(std::span<const bool> values);

@@ -1,0 +1,84 @@
+// SqlitePrefsStore: the preference store kept in one SQLite file.
+//
+//   SqlitePrefsStore(path)    opens the file, or creates it; throws SqlitePrefsStore::OpenError
+//   Get / Keys                answered from memory: every value is loaded when the file opens
+//   Set / Delete / DeleteAll  one transaction each, committed before the call returns
+//
+// Durability: the file is in WAL mode with synchronous=NORMAL, so a write that has returned
+// survives the process being killed at any moment; a power cut may lose the last writes but never
+// damages the file. A write that fails is logged as an error and kept in memory for the session.
+//
+// The file is marked as ours (application_id "KRpf", user_version 1), so another program's SQLite
+// database is told apart from a preference file. Use OpenPreferenceStore to get the store with
+// every failure handled; construct this class directly only where an exception is wanted.
+#pragma once
+
+#include "platform/prefs/PrefsStore.h"
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+class SqlitePrefsStore : public PrefsStore {
+public:
+    // Why a file could not be opened as a preference store.
+    class OpenError : public std::runtime_error {
+    public:
+        enum class Kind {
+            NotAPreferenceFile, // not SQLite, truncated or damaged, or another program's database
+            Unavailable,        // cannot be opened or written here (permissions, a directory in its place)
+        };
+        OpenError(Kind kind, const std::string& reason) : std::runtime_error(reason), kind_(kind) {}
+        Kind kind() const { return kind_; }
+
+    private:
+        Kind kind_;
+    };
+
+    explicit SqlitePrefsStore(std::string path);
+    ~SqlitePrefsStore() override;
+    SqlitePrefsStore(const SqlitePrefsStore&) = delete;
+    SqlitePrefsStore& operator=(const SqlitePrefsStore&) = delete;
+
+    std::optional<PrefValue> Get(std::string_view key) const override;
+    void Set(std::string_view key, const PrefValue& value) override;
+    void Delete(std::string_view key) override;
+    void DeleteAll() override;
+    std::vector<std::string> Keys() const override;
+
+    // The file this store writes.
+    const std::string& Path() const { return path_; }
+
+private:
+    struct CloseDatabase {
+        void operator()(sqlite3* db) const;
+    };
+    struct FinalizeStatement {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+    void Open();
+    void CreateSchemaOrCheckOwnership();
+    void CheckIntegrity();
+    void LoadValues();
+    void CheckWritable();
+    Statement Prepare(const char* sql);
+    // Runs a prepared write; false (and an error line naming `what`) when it did not commit.
+    bool RunWrite(sqlite3_stmt* statement, std::string_view what);
+
+    std::string path_;
+    std::unique_ptr<sqlite3, CloseDatabase> db_; // declared first: closed after the statements
+    Statement upsert_;
+    Statement delete_;
+    Statement deleteAll_;
+    std::map<std::string, PrefValue, std::less<>> cache_;
+};
+
+} // namespace platform

@@ -1,0 +1,149 @@
+// SqlitePrefsStore: values survive a reopen and a killed process.
+#include "TempDirectory.h"
+
+#include "platform/backends/sqlite/SqlitePrefsStore.h"
+#include "platform/core/Log.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::PrefValue;
+using platform::SqlitePrefsStore;
+using prefs_test::TempDirectory;
+
+const std::vector<std::pair<std::string, PrefValue>> kValues = {
+    {"Currency", int32_t{-250}},
+    {"Level", int32_t{12}},
+    {"Min", int32_t{INT32_MIN}},
+    {"Max", int32_t{INT32_MAX}},
+    {"Circle0Values", std::string("AQMAAAD/////BQAAAA==")},
+    {"Empty", std::string()},
+    {"Digits", std::string("5")}, // text, not the integer 5
+    {"Binary", std::string("a\0b", 3)},
+    {"Unicode key \xc3\xa9", std::string("ring \xe2\x97\x8b")},
+    {"Long", std::string(100000, 'x')},
+};
+
+TEST(PrefsSqlite, ValuesSurviveAReopen) {
+    TempDirectory dir;
+    const std::string path = dir / "preferences.db";
+    {
+        SqlitePrefsStore store(path);
+        for (const auto& [key, value] : kValues)
+            store.Set(key, value);
+        store.Set("Level", int32_t{13}); // overwrite
+        store.Set("Gone", int32_t{1});
+        store.Delete("Gone");
+        store.Delete("NeverThere");
+    }
+    SqlitePrefsStore reopened(path);
+    for (const auto& [key, value] : kValues) {
+        const std::optional<PrefValue> read = reopened.Get(key);
+        ASSERT_TRUE(read.has_value()) << key;
+        EXPECT_EQ(*read, key == "Level" ? PrefValue(int32_t{13}) : value) << key;
+    }
+    EXPECT_FALSE(reopened.Get("Gone").has_value());
+    EXPECT_EQ(reopened.Keys().size(), kValues.size());
+
+    reopened.DeleteAll();
+    EXPECT_TRUE(reopened.Keys().empty());
+    EXPECT_TRUE(SqlitePrefsStore(path).Keys().empty()) << "DeleteAll is written too";
+}
+
+TEST(PrefsSqlite, EveryWriteIsCommittedWhenTheCallReturns) {
+    TempDirectory dir;
+    const std::string path = dir / "preferences.db";
+    SqlitePrefsStore writer(path);
+    writer.Set("Currency", int32_t{40});
+    writer.Set("Sounds", int32_t{0});
+    writer.Delete("Sounds");
+    // A second connection sees exactly what was committed, while the writer is still open.
+    SqlitePrefsStore reader(path);
+    EXPECT_EQ(reader.Get("Currency"), PrefValue(int32_t{40}));
+    EXPECT_FALSE(reader.Get("Sounds").has_value());
+}
+
+TEST(PrefsSqlite, TheFileUsesWriteAheadLogging) {
+    TempDirectory dir;
+    const std::string path = dir / "preferences.db";
+    SqlitePrefsStore store(path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "wal");
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+
+TEST(PrefsSqlite, AValueWrittenByAKilledProcessIsReadBack) {
+    TempDirectory dir;
+    const std::string path = dir / "preferences.db";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        try {
+            SqlitePrefsStore store(path);
+            store.Set("Currency", int32_t{1234});
+            store.Set("Circle0Values", std::string("AQ=="));
+        } catch (...) {
+            ::_exit(1);
+        }
+        // The store is closed, but that does not matter: reopen one and keep it open, unflushed.
+        SqlitePrefsStore open(path);
+        open.Set("Level", int32_t{7});
+        const char done = 1;
+        if (::write(ready[1], &done, 1) != 1) ::_exit(1);
+        for (;;)
+            ::pause(); // killed here, with the write-ahead log not yet checkpointed
+    }
+    ::close(ready[1]);
+    char done = 0;
+    const ssize_t got = ::read(ready[0], &done, 1);
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(got, 1) << "the child failed before its writes returned";
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_TRUE(std::filesystem::exists(path + "-wal")) << "the last write lives only in the log";
+
+    SqlitePrefsStore fresh(path);
+    EXPECT_EQ(fresh.Get("Currency"), PrefValue(int32_t{1234}));
+    EXPECT_EQ(fresh.Get("Circle0Values"), PrefValue(std::string("AQ==")));
+    EXPECT_EQ(fresh.Get("Level"), PrefValue(int32_t{7}));
+}
+
+TEST(PrefsSqlite, AValueOfAnotherTypeEditedInByHandReadsAsAbsent) {
+    TempDirectory dir;
+    const std::string path = dir / "preferences.db";
+    { SqlitePrefsStore(path).Set("Currency", int32_t{5}); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO preferences VALUES ('Real', 1.5);"
+                           "INSERT INTO preferences VALUES ('Huge', 9000000000);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    platform::ScopedLogCapture log;
+    SqlitePrefsStore store(path);
+    EXPECT_EQ(store.Get("Currency"), PrefValue(int32_t{5}));
+    EXPECT_FALSE(store.Get("Real").has_value());
+    EXPECT_FALSE(store.Get("Huge").has_value());
+    EXPECT_EQ(log.Lines().size(), 2u);
+    EXPECT_TRUE(log.Contains("Preference Real in " + path, platform::LogLevel::Warning));
+}
+
+} // namespace
