@@ -15,16 +15,23 @@ public:
     virtual void Play(HapticType type) = 0;
 };
 
-// Keeps every request it receives (tests, state dumps).
+// Keeps every request it receives (tests, state dumps) and hands it on to `forward`, if set
+// (the program's real device).
 class HapticRecorder : public HapticBackend {
 public:
-    void Play(HapticType type) override { played.push_back(type); }
+    explicit HapticRecorder(HapticBackend* forwardTo = nullptr) : forward(forwardTo) {}
+    void Play(HapticType type) override {
+        played.push_back(type);
+        if (forward) forward->Play(type);
+    }
     std::vector<HapticType> played;
+    HapticBackend* forward = nullptr; // not owned
 };
 
 struct Haptics {
-    // Requests feedback; silent while the switch is off.
+    // Requests feedback; silent while the switch is off (the request is dropped, not queued).
     static void Play(HapticType type);
+    // The global switch; on at start.
     static void SetEnabled(bool enabled);
     static bool IsEnabled();
     // The backend is not owned; nullptr means none.

@@ -1,0 +1,46 @@
+#include "platform/audio/Audio.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+
+namespace {
+bool paused = false;
+AudioBackend* backend = nullptr;
+} // namespace
+
+void AudioRecorder::PlayOneShot(const AudioClipPtr& clip, float pitch, float volume) {
+    played.push_back({clip ? clip->name : std::string(), pitch, Time::unscaledTime, volume});
+    if (forward) forward->PlayOneShot(clip, pitch, volume);
+}
+
+void AudioRecorder::SetPaused(bool value) {
+    paused = value;
+    if (forward) forward->SetPaused(value);
+}
+
+void AudioSource::PlayOneShot(const AudioClipPtr& clip, float volumeScale) {
+    if (!clip || clip->samples.empty() || AudioListener::IsPaused() || !isActiveAndEnabled()) return;
+    if (AudioBackend* b = AudioListener::Backend()) b->PlayOneShot(clip, pitch, volume * volumeScale);
+}
+
+void AudioListener::SetPause(bool value) {
+    paused = value;
+    if (backend) backend->SetPaused(value);
+}
+
+bool AudioListener::IsPaused() {
+    return paused;
+}
+
+void AudioListener::SetBackend(AudioBackend* value) {
+    backend = value;
+    if (backend) backend->SetPaused(paused);
+}
+
+AudioBackend* AudioListener::Backend() {
+    return backend;
+}
+
+} // namespace platform

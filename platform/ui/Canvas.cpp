@@ -1,0 +1,69 @@
+#include "platform/ui/Canvas.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/ui/CanvasDrawer.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/InterfaceDump.h"
+
+#include <algorithm>
+
+namespace platform {
+
+RectTransform* Canvas::rectTransform() const {
+    return dynamic_cast<RectTransform*>(&transform());
+}
+
+bool Canvas::isRootCanvas() const {
+    for (const Transform* t = transform().GetParent(); t; t = t->GetParent())
+        if (t->gameObject().GetComponent<Canvas>()) return false;
+    return true;
+}
+
+void Canvas::Awake() {
+    if (!rectTransform())
+        Debug::LogError("Canvas \"" + name() +
+                        "\" has no RectTransform: create its object with a RectTransform (ui::CreateCanvas)");
+    EventSystem::EnsureInstalled();
+    CanvasDrawer::EnsureInstalled();
+    InterfaceDump::Register();
+}
+
+void Canvas::UpdateLayout() {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    const glm::vec2 screen(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+    const CanvasScaler* scaler = gameObject().GetComponent<CanvasScaler>();
+    scaleFactor_ = scaler && scaler->enabled() ? scaler->ScaleFor(screen) : 1.0f;
+    rt->SetLocalScale({scaleFactor_, scaleFactor_, 1.0f});
+    rt->SetLocalPosition({screen * rt->pivot, 0.0f});
+    rt->SetRootSize(screen / scaleFactor_);
+    rt->LayoutChildren();
+}
+
+void Canvas::RootCanvases(std::vector<Canvas*>& out) {
+    out.clear();
+    Scene::Current().FindObjectsOfType(out);
+    std::erase_if(out, [](const Canvas* c) { return !c->enabled() || !c->isRootCanvas(); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+}
+
+Canvas* Canvas::RootCanvasOf(const Transform& element) {
+    Canvas* root = nullptr;
+    for (const Transform* t = &element; t; t = t->GetParent())
+        if (Canvas* c = t->gameObject().GetComponent<Canvas>()) root = c;
+    return root;
+}
+
+void Canvas::UpdateAllLayouts() {
+    std::vector<Canvas*> canvases;
+    RootCanvases(canvases);
+    for (Canvas* c : canvases)
+        c->UpdateLayout();
+}
+
+} // namespace platform
