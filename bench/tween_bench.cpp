@@ -1,6 +1,10 @@
 // 64,000 float tweens: the platform's engine beside Debian's tweeny stepping the same tweens
 // from a vector each frame. Reports creation time, the median update time of a frame over 1,000
 // frames, allocations per tween, and the ratios (tweeny / ours: above 1 means ours is faster).
+// --smoke steps 10 frames instead of 1,000.
+#include "bench/BenchMain.h"
+#include "bench/BenchReport.h"
+
 #include "platform/core/Runtime.h"
 #include "platform/tween/Tween.h"
 
@@ -108,6 +112,7 @@ template <class F> void Frame(Engine& e, F&& step) {
 // data pushed out of the caches by the other, as the rest of a game's frame would.
 void FloatTweens64k(benchmark::State& state) {
     const bool interleaved = state.range(0) != 0;
+    const int frameCount = bench::BenchMain::Smoke() ? 10 : kFrames;
     std::vector<float> ours(kTweens);
     std::vector<float> theirs(kTweens);
     for (auto _ : state) {
@@ -120,8 +125,8 @@ void FloatTweens64k(benchmark::State& state) {
 
         Engine a;
         Engine b;
-        a.frames.reserve(kFrames);
-        b.frames.reserve(kFrames);
+        a.frames.reserve(static_cast<size_t>(frameCount));
+        b.frames.reserve(static_cast<size_t>(frameCount));
         Create(a, [&] {
             for (float& out : ours)
                 platform::Tweens::ToFloat(0, 1, duration, [p = &out](float v) { *p = v; });
@@ -141,14 +146,14 @@ void FloatTweens64k(benchmark::State& state) {
             });
         };
         if (interleaved) {
-            for (int f = 0; f < kFrames; ++f) {
+            for (int f = 0; f < frameCount; ++f) {
                 ourFrame();
                 theirFrame();
             }
         } else {
-            for (int f = 0; f < kFrames; ++f)
+            for (int f = 0; f < frameCount; ++f)
                 ourFrame();
-            for (int f = 0; f < kFrames; ++f)
+            for (int f = 0; f < frameCount; ++f)
                 theirFrame();
         }
         benchmark::DoNotOptimize(ours.data());
@@ -170,6 +175,12 @@ void FloatTweens64k(benchmark::State& state) {
         state.counters["create_ratio"] = b.createSeconds / a.createSeconds;
         state.counters["allocs_per_tween"] = a.allocationsPerTween;
         state.counters["tweeny_allocs_per_tween"] = b.allocationsPerTween;
+        // {counter} is filled in by scripts/bench from the row it prints (the median of the repetitions).
+        bench::BenchReport::Set(
+            state,
+            std::string("Tween engine vs tweeny; 64000 float tweens") + (interleaved ? " interleaved" : "") +
+                " (update per frame; ratio)",
+            "{update_ms} ms vs {tweeny_update_ms} ms; {update_ratio}x; create {create_ratio}x", "-", "-");
     }
 }
 
@@ -183,4 +194,6 @@ BENCHMARK(FloatTweens64k)
     ->Repetitions(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::BenchMain::Run(argc, argv);
+}

@@ -10,7 +10,9 @@
 // The entries are shared and replaced whole on every change, so an invocation always runs over
 // the list as it was when it began: entries that add, remove or replace entries (themselves
 // included) change the next invocation, never the running one. Add and Remove swap the list in
-// with an atomic compare-and-swap, retried until no other thread changed it in between.
+// with an atomic compare-and-swap, retried until no other thread changed it in between. A build
+// without threads (the browser's) has no atomic shared_ptr access and needs none: there the list
+// is read and swapped plainly.
 #pragma once
 
 #include "extension-library/Messages/Delegate.h"
@@ -46,7 +48,7 @@ public:
 
     CallableList(const CallableList& other) : entries_(other.Snapshot()) {}
     CallableList& operator=(const CallableList& other) {
-        std::atomic_store(&entries_, other.Snapshot());
+        Store(other.Snapshot());
         return *this;
     }
 
@@ -120,7 +122,34 @@ private:
     using Entries = std::vector<Callable>;
     explicit CallableList(std::shared_ptr<const Entries> entries) : entries_(std::move(entries)) {}
 
-    std::shared_ptr<const Entries> Snapshot() const { return std::atomic_load(&entries_); }
+#if defined(_LIBCPP_HAS_NO_THREADS)
+    std::shared_ptr<const Entries> Snapshot() const {
+        return entries_;
+    }
+    void Store(std::shared_ptr<const Entries> next) {
+        entries_ = std::move(next);
+    }
+    bool CompareExchange(std::shared_ptr<const Entries>& expected,
+                         const std::shared_ptr<const Entries>& next) {
+        if (entries_ != expected) {
+            expected = entries_;
+            return false;
+        }
+        entries_ = next;
+        return true;
+    }
+#else
+    std::shared_ptr<const Entries> Snapshot() const {
+        return std::atomic_load(&entries_);
+    }
+    void Store(std::shared_ptr<const Entries> next) {
+        std::atomic_store(&entries_, std::move(next));
+    }
+    bool CompareExchange(std::shared_ptr<const Entries>& expected,
+                         const std::shared_ptr<const Entries>& next) {
+        return std::atomic_compare_exchange_weak(&entries_, &expected, next);
+    }
+#endif
 
     // The next list, or nothing when the list stays as it is.
     using Change = std::optional<std::shared_ptr<const Entries>>;
@@ -131,7 +160,7 @@ private:
         for (;;) {
             Change next = change(old.get());
             if (!next) return;
-            if (std::atomic_compare_exchange_weak(&entries_, &old, *next)) return;
+            if (CompareExchange(old, *next)) return;
         }
     }
 

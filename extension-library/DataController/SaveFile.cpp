@@ -71,8 +71,10 @@ void SaveFile::Replace(const std::string& path, std::string_view bytes) {
     if (!platform::Files::Exists(dir) && !platform::Files::MakeDirectories(dir))
         Fail(DataError::Kind::FileOpen, "Couldn't create the directory", dir, errno);
 
-    std::string temporary = path + ".tmp-XXXXXX";
-    Descriptor file{::mkstemp(temporary.data())};
+    // One fixed name: a save killed half-way leaves this file, and the next save reuses it
+    // instead of leaving one more behind.
+    const std::string temporary = path + ".tmp";
+    Descriptor file{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
     if (file.fd < 0) Fail(DataError::Kind::FileOpen, "Couldn't create a temporary file beside", path, errno);
     const auto failWrite = [&](const char* what) {
         const int error = errno;

@@ -1,7 +1,7 @@
 // SaveFile: the file operations of the savers, with failures as DataError naming the path.
 //
-//   Replace(path, bytes)   writes a temporary file beside `path`, flushes it to disk and renames it
-//                          over `path`: a reader sees the old record or the new one, never a part
+//   Replace(path, bytes)   writes "<path>.tmp", flushes it to disk and renames it over `path`: a
+//                          reader sees the old record or the new one, never a part
 //   Read(path)             the whole file
 #pragma once
 

@@ -45,13 +45,13 @@ public:
         if (!object_.contains(field)) return fallback;
         const json& v = object_[field];
         if (!v.is_number()) {
-            Fail("\"" + std::string(field) + "\" must be a number (" + unit + "), got " + v.dump());
+            Fail(Quoted(field) + " must be a number (" + unit + "), got " + v.dump());
             return fallback;
         }
         const float f = v.get<float>();
         if (!(f >= min && f <= max)) {
-            Fail("\"" + std::string(field) + "\" must lie in [" + Format(min) + ", " + Format(max) + "] " +
-                 unit + ", got " + v.dump());
+            Fail(Quoted(field) + " must lie in [" + Format(min) + ", " + Format(max) + "] " + unit +
+                 ", got " + v.dump());
             return fallback;
         }
         return f;
@@ -64,12 +64,11 @@ public:
         float hz = -1;
         if (v.is_number()) hz = v.get<float>();
         if (v.is_string() && !NoteFrequency(v.get<std::string>(), hz)) {
-            Fail("\"" + std::string(field) + "\" is not a note name such as \"A4\" or \"C#5\": " + v.dump());
+            Fail(Quoted(field) + " is not a note name such as \"A4\" or \"C#5\": " + v.dump());
             return fallback;
         }
         if (!(hz >= 20 && hz <= 20000)) {
-            Fail("\"" + std::string(field) + "\" must be a frequency from 20 to 20000 Hz or a note, got " +
-                 v.dump());
+            Fail(Quoted(field) + " must be a frequency from 20 to 20000 Hz or a note, got " + v.dump());
             return fallback;
         }
         return hz;
@@ -78,6 +77,15 @@ public:
     const json& object() const { return object_; }
 
 private:
+    // "field" in quotes. Built by appending: prepending to a temporary string trips GCC 12's
+    // -Wrestrict at -O3 with a false positive.
+    static std::string Quoted(const char* field) {
+        std::string s(1, '"');
+        s += field;
+        s += '"';
+        return s;
+    }
+
     static std::string Format(float f) {
         std::string s = std::to_string(f);
         while (s.size() > 1 && s.back() == '0')

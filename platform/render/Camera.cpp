@@ -22,7 +22,8 @@ float Camera::aspect() const {
 }
 
 glm::mat4 Camera::ViewMatrix() const {
-    // Left-handed world: the view looks along +Z. Mirroring X turns it into GL's right-handed eye space.
+    // Left-handed world: the camera looks along its +Z. Mirroring Z turns that into GL's right-handed
+    // eye space, which looks along -Z (so front faces wind clockwise on screen; see the renderer).
     const Transform& t = transform();
     const glm::mat4 world = glm::translate(glm::mat4(1), t.GetPosition()) * glm::mat4_cast(t.GetRotation());
     const glm::mat4 flip = glm::scale(glm::mat4(1), glm::vec3(1, 1, -1));

@@ -182,13 +182,58 @@ SqlitePrefsStore::Statement SqlitePrefsStore::Prepare(const char* sql) {
     return statement;
 }
 
-bool SqlitePrefsStore::RunWrite(sqlite3_stmt* statement, std::string_view what) {
+bool SqlitePrefsStore::Step(sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    if (rc == SQLITE_DONE) return true;
-    Debug::LogError("Could not save preferences (" + std::string(what) + ") to " + path_ + ": " +
-                    sqlite3_errmsg(db_.get()) + "; the change holds for this session only");
+    return rc == SQLITE_DONE;
+}
+
+void SqlitePrefsStore::BindUpsert(std::string_view key, const PrefValue& value) {
+    sqlite3_stmt* s = upsert_.get();
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (const auto* i = std::get_if<int32_t>(&value))
+        sqlite3_bind_int(s, 2, *i);
+    else {
+        const std::string& text = std::get<std::string>(value);
+        sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+}
+
+bool SqlitePrefsStore::RewriteAll() {
+    sqlite3* db = db_.get();
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    bool ok = Step(deleteAll_.get());
+    for (auto it = cache_.begin(); ok && it != cache_.end(); ++it) {
+        BindUpsert(it->first, it->second);
+        ok = Step(upsert_.get());
+    }
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+bool SqlitePrefsStore::RunWrite(sqlite3_stmt* statement, std::string_view what) {
+    bool ok;
+    if (unsaved_) {
+        // The file lacks earlier changes too: this write puts every value back at once.
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        ok = RewriteAll();
+    } else {
+        ok = Step(statement);
+    }
+    if (ok) {
+        if (unsaved_) Debug::Log("Preferences are saved to " + path_ + " again");
+        unsaved_ = false;
+        return true;
+    }
+    // Said once: a full disk would otherwise log at every save of the game.
+    if (!unsaved_)
+        Debug::LogError("Could not save preferences (" + std::string(what) + ") to " + path_ + ": " +
+                        sqlite3_errmsg(db_.get()) +
+                        "; changes hold for this session only until the file can be written again");
+    unsaved_ = true;
     return false;
 }
 
@@ -199,33 +244,28 @@ std::optional<PrefValue> SqlitePrefsStore::Get(std::string_view key) const {
 }
 
 void SqlitePrefsStore::Set(std::string_view key, const PrefValue& value) {
-    sqlite3_stmt* s = upsert_.get();
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (const auto* i = std::get_if<int32_t>(&value))
-        sqlite3_bind_int(s, 2, *i);
-    else {
-        const std::string& text = std::get<std::string>(value);
-        sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-    }
-    RunWrite(s, "setting " + std::string(key));
+    // The cache first, so that a rewrite after a failed write includes this value.
     auto it = cache_.find(key);
     if (it == cache_.end())
         cache_.emplace(std::string(key), value);
     else
         it->second = value;
+    BindUpsert(key, value);
+    RunWrite(upsert_.get(), "setting " + std::string(key));
 }
 
 void SqlitePrefsStore::Delete(std::string_view key) {
     auto it = cache_.find(key);
     if (it == cache_.end()) return; // nothing stored: nothing to write
-    sqlite3_bind_text(delete_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    RunWrite(delete_.get(), "deleting " + std::string(key));
+    const std::string name = it->first;
     cache_.erase(it);
+    sqlite3_bind_text(delete_.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    RunWrite(delete_.get(), "deleting " + name);
 }
 
 void SqlitePrefsStore::DeleteAll() {
-    RunWrite(deleteAll_.get(), "deleting all");
     cache_.clear();
+    RunWrite(deleteAll_.get(), "deleting all");
 }
 
 std::vector<std::string> SqlitePrefsStore::Keys() const {

@@ -6,7 +6,9 @@
 //
 // Durability: the file is in WAL mode with synchronous=NORMAL, so a write that has returned
 // survives the process being killed at any moment; a power cut may lose the last writes but never
-// damages the file. A write that fails is logged as an error and kept in memory for the session.
+// damages the file. A write that fails is kept in memory for the session and logged as an error
+// once; while writes fail nothing more is logged, and the first write that works again rewrites
+// every value, so that nothing changed in between is lost.
 //
 // The file is marked as ours (application_id "KRpf", user_version 1), so another program's SQLite
 // database is told apart from a preference file. Use OpenPreferenceStore to get the store with
@@ -70,8 +72,12 @@ private:
     void LoadValues();
     void CheckWritable();
     Statement Prepare(const char* sql);
-    // Runs a prepared write; false (and an error line naming `what`) when it did not commit.
+    // Runs a prepared write (or, after a failed one, rewrites everything); false when it did not
+    // commit, with an error line naming `what` for the first failure only.
     bool RunWrite(sqlite3_stmt* statement, std::string_view what);
+    static bool Step(sqlite3_stmt* statement);
+    void BindUpsert(std::string_view key, const PrefValue& value);
+    bool RewriteAll();
 
     std::string path_;
     std::unique_ptr<sqlite3, CloseDatabase> db_; // declared first: closed after the statements
@@ -79,6 +85,7 @@ private:
     Statement delete_;
     Statement deleteAll_;
     std::map<std::string, PrefValue, std::less<>> cache_;
+    bool unsaved_ = false; // a write failed: the file lacks some of the cache
 };
 
 } // namespace platform

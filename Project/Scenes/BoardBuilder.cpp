@@ -1,0 +1,274 @@
+#include "Project/Scenes/BoardBuilder.h"
+
+#include "Project/Scripts/Core/Circle.h"
+#include "Project/Scripts/Core/Item.h"
+#include "Project/Scripts/Core/KeyPromptSpawner.h"
+#include "Project/Scripts/Core/Level.h"
+#include "Project/Scripts/Core/PlayerGrid.h"
+#include "Project/Scripts/Core/Slot.h"
+#include "Project/Scripts/Managers/GameManager.h"
+#include "Project/Scripts/Managers/LevelManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Label.h"
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Project::Scenes {
+
+using namespace Scripts::Core;
+using platform::Color;
+using platform::GameObject;
+using Scripts::Managers::GameManager;
+
+namespace {
+
+// Rings and slots turn their local Y toward the camera and their local Z up.
+const glm::vec3 kFacingCamera{-90, 0, 0};
+// Keys in the grid: the box's scale (the refill sets the same).
+constexpr float kGridBoxScale = 1.7f;
+constexpr float kPi = 3.14159265358979f;
+
+GameObject& Child(platform::Scene& scene, const std::string& name, platform::Transform* parent,
+                  const glm::vec3& localPosition = glm::vec3(0)) {
+    GameObject& object = scene.Create(name);
+    if (parent) object.transform().SetParent(parent, false);
+    object.transform().SetLocalPosition(localPosition);
+    return object;
+}
+
+platform::MeshRenderer& AddMesh(GameObject& object, platform::MeshPtr mesh, platform::MaterialPtr material) {
+    auto& renderer = object.AddComponent<platform::MeshRenderer>();
+    renderer.mesh = std::move(mesh);
+    renderer.SetSharedMaterial(std::move(material));
+    return renderer;
+}
+
+Color Shade(Color c, float factor) {
+    return {c.r * factor, c.g * factor, c.b * factor, c.a};
+}
+
+const DesignerData::LevelLayout& Layout(const SceneRefs& refs) {
+    return *refs.layout;
+}
+
+// Radius at which keys stand on the ring at position k.
+float Radius(const DesignerData::LevelLayout& layout, size_t k) {
+    return k < layout.circleOffset.size() ? layout.circleOffset[k] : 0.0f;
+}
+
+} // namespace
+
+void BuildView(platform::Scene& scene, SceneRefs& refs) {
+    const DesignerData::BoardLook& look = refs.data->board;
+    GameObject& cameraObject = Child(scene, "Main Camera", nullptr, look.cameraPosition);
+    cameraObject.tag = "MainCamera";
+    auto& camera = cameraObject.AddComponent<platform::Camera>();
+    camera.fieldOfView = look.cameraFieldOfView;
+    camera.backgroundColor = look.background;
+    camera.farClipPlane = 1000;
+    refs.camera = &camera;
+
+    GameObject& light = Child(scene, "Directional Light", nullptr);
+    light.transform().SetEulerAngles(look.lightRotation);
+    light.AddComponent<platform::Light>();
+}
+
+void BuildTemplates(platform::Scene& scene, SceneRefs& refs) {
+    const DesignerData::BoardLook& look = refs.data->board;
+    const float gridRadius = Radius(Layout(refs), 0);
+    // Templates are ordinary active objects under an inactive container: they never run, their
+    // copies do.
+    GameObject& container = Child(scene, "Templates", nullptr);
+    container.SetActive(false);
+    refs.templates = &container.transform();
+
+    // The key: root (Item, collider for the tap's ray), box model, level label.
+    GameObject& key = Child(scene, "Item", refs.templates);
+    key.transform().SetLocalEulerAngles(kFacingCamera);
+    Item& item = key.AddComponent<Item>();
+    item.SetRotateText(true);
+    const glm::vec3 boxCentre(0, -0.25f, gridRadius);
+    auto& collider = key.AddComponent<platform::BoxCollider>();
+    collider.center = boxCentre;
+    collider.size = look.keyBoxSize * kGridBoxScale;
+
+    GameObject& box = Child(scene, "Box", &key.transform(), boxCentre);
+    box.transform().SetLocalScale(glm::vec3(kGridBoxScale));
+    const Color first =
+        Layout(refs).circleDatas.empty() ? Color::White() : Layout(refs).circleDatas[0].colour;
+    auto& boxRenderer =
+        AddMesh(box, platform::Mesh::Box(look.keyBoxSize, 0.12f), platform::MakeMaterial("Key", first));
+
+    // The label sits on the box face toward the camera (the box's local +Y), upright in world space.
+    GameObject& labelObject =
+        Child(scene, "Level", &box.transform(), glm::vec3(0, look.keyBoxSize.y * 0.5f + 0.02f, 0));
+    labelObject.transform().SetLocalEulerAngles(-kFacingCamera);
+    auto& label = labelObject.AddComponent<platform::Label>();
+    label.text = std::to_string(1); // a template key shows level 1
+    label.fontSize = look.keyLabelSize;
+    label.color = look.keyLabelColour;
+    label.bold = true;
+    label.outlineWidth = 0.08f;
+    label.outlineColor = Color{0, 0, 0, 0.85f};
+
+    refs.keyTemplate = &item;
+    item.levelText = label;
+    item.boxModel = box.transform();
+    item.boxRenderer = boxRenderer;
+
+    // The slot: a socket plate behind the key it holds (the key's box stands 5.2 + radius above
+    // the slot, along the slot's local Z).
+    GameObject& slotObject = Child(scene, "Slot", refs.templates);
+    slotObject.transform().SetLocalEulerAngles(kFacingCamera);
+    refs.slotTemplate = &slotObject.AddComponent<Slot>();
+    GameObject& socket =
+        Child(scene, "Socket", &slotObject.transform(), glm::vec3(0, -0.6f, 5.2f + gridRadius));
+    const float side = look.keyBoxSize.x * kGridBoxScale + 0.6f;
+    AddMesh(socket, platform::Mesh::Box(glm::vec3(side, 0.2f, side), 0.2f),
+            platform::MakeMaterial("Slot", look.slotColour));
+}
+
+void BuildLevel(platform::Scene& scene, SceneRefs& refs) {
+    const DesignerData::LevelLayout& layout = Layout(refs);
+    const DesignerData::BoardLook& look = refs.data->board;
+    GameObject& levelObject = Child(scene, "Level", nullptr);
+    Level& level = levelObject.AddComponent<Level>();
+    refs.level = &level;
+    level.itemScaleFixerList = layout.itemScaleFixerList;
+    level.circleOffset = layout.circleOffset;
+
+    const auto ringMesh = platform::Mesh::Torus(layout.ringMeshRadius, layout.ringTubeRadius, 96, 16);
+    for (const DesignerData::Ring& data : layout.rings) {
+        GameObject& ringObject = Child(scene, data.name, &levelObject.transform());
+        ringObject.transform().SetLocalEulerAngles(kFacingCamera);
+        Circle& ring = ringObject.AddComponent<Circle>();
+        ring.minLevel = data.minLevel;
+        ring.maxLevel = data.maxLevel;
+        ring.possibleElementCount = data.placeCount;
+        for (const DesignerData::Place& place : data.places)
+            ring.spawningPositions.emplace_back(place.idx, place.rotation, nullptr);
+
+        // The torus lies in its mesh's XY plane: undo the ring's turn so it faces the camera.
+        GameObject& mesh = Child(scene, "Mesh", &ringObject.transform());
+        mesh.transform().SetLocalEulerAngles(-kFacingCamera);
+        mesh.transform().SetLocalScale(glm::vec3(data.meshScale));
+        Color colour = Color::White();
+        for (const DesignerData::RingColour& c : layout.circleDatas)
+            if (c.ring == data.name) colour = c.colour;
+        AddMesh(mesh, ringMesh, platform::MakeMaterial(data.name + " Mesh", Shade(colour, 0.55f)));
+        ring.meshTransform = mesh.transform();
+        level.circles.emplace_back(ring);
+    }
+
+    // Ring colours, in the designer's order: the material every key on (or of the band of) a ring shows.
+    for (const DesignerData::RingColour& c : layout.circleDatas)
+        for (const platform::Ref<Circle>& ring : level.circles)
+            if (ring->name() == c.ring)
+                level.CircleDatas.push_back(
+                    {ring, Level::CircleData{platform::MakeMaterial(c.ring, c.colour)}});
+
+    // Indicator group k marks the two ends of the ring position k: the front end just right of
+    // the top (place 0), the back end just left of it (place N - 1).
+    GameObject& indicators = Child(scene, "Indicators", &levelObject.transform());
+    const auto marker = platform::Mesh::Box(glm::vec3(0.7f, 0.7f, 0.2f), 0.3f);
+    for (size_t k = 0; k < layout.indicatorGroups.size(); ++k) {
+        Level::IndicatorSlots group;
+        const size_t ringIndex = std::min(k, layout.rings.size() - 1);
+        const int places = std::max(layout.rings[ringIndex].placeCount, 1);
+        const float halfKey = k < layout.itemScaleFixerList.size()
+                                  ? layout.itemScaleFixerList[k].y * look.keyBoxSize.z * 0.5f
+                                  : 0.5f;
+        const float radius = Radius(layout, k) + halfKey + 0.7f;
+        const float angle = 180.0f / static_cast<float>(places) * kPi / 180.0f;
+        for (int end = 0; end < 2; ++end) {
+            const float a = end == 0 ? angle : -angle;
+            GameObject& dot =
+                Child(scene, "Group" + std::to_string(k + 1) + (end == 0 ? " Front" : " Back"),
+                      &indicators.transform(), glm::vec3(radius * std::sin(a), radius * std::cos(a), -0.3f));
+            dot.transform().SetLocalEulerAngles(glm::vec3(0, 0, -a * 180.0f / kPi));
+            AddMesh(dot, marker, platform::MakeMaterial("Indicator", Color{1, 1, 1, 0}, false));
+            dot.SetActive(layout.indicatorGroups[k].startsActive);
+            group.slots->emplace_back(dot);
+        }
+        level.indicatorSlotsList.push_back(group);
+    }
+    // Each ring's own indicators (rings from the fourth on keep them): the group of its position,
+    // or the last group for rings beyond the groups.
+    for (size_t i = 0; i < level.circles.size() && !level.indicatorSlotsList.empty(); ++i)
+        level.circles[i]->itemSlots =
+            level.indicatorSlotsList[std::min(i, level.indicatorSlotsList.size() - 1)].slots;
+}
+
+platform::MeshPtr MakePlatformMesh(const glm::vec3& size, float columnOffset, float rowOffset) {
+    platform::MeshPtr mesh = platform::Mesh::Box(size, 0.3f);
+    mesh->name = "Platform";
+    // Weight 30 adds one column (row) spacing: half of it on each side, so at 100 each side moves
+    // by 100 / 60 of the spacing.
+    platform::BlendShape columns{"Columns", {}}, rows{"Rows", {}};
+    for (const glm::vec3& p : mesh->positions) {
+        columns.deltaPositions.emplace_back((p.x >= 0 ? 1.0f : -1.0f) * columnOffset * 100.0f / 60.0f, 0, 0);
+        rows.deltaPositions.emplace_back(0, (p.y >= 0 ? 1.0f : -1.0f) * rowOffset * 100.0f / 60.0f, 0);
+    }
+    mesh->blendShapes = {columns, rows};
+    return mesh;
+}
+
+void BuildBoard(platform::Scene& scene, SceneRefs& refs) {
+    const DesignerData::BoardLook& look = refs.data->board;
+    const DesignerData::GameSettings& settings = refs.data->game;
+    const float gridRadius = Radius(Layout(refs), 0);
+
+    GameObject& gridObject = Child(scene, "PlayerGrid", nullptr, look.gridPosition);
+    PlayerGrid& grid = gridObject.AddComponent<PlayerGrid>();
+    grid.columnOffset = settings.columnOffset;
+    grid.rowOffset = settings.rowOffset;
+    refs.grid = &grid;
+
+    // The pipe: its mouth is where a refilled key appears (8 above the pipe, plus the key's box
+    // offset), just below the back slots; the grid lowers it for taller columns.
+    GameObject& pipe = Child(scene, "Pipe", nullptr, look.pipePosition);
+    grid.targetPipeObject = pipe.AddComponent<platform::Animator>();
+    GameObject& mouth =
+        Child(scene, "Mouth", &pipe.transform(), glm::vec3(0, 8.0f + gridRadius - 2.2f, 0.6f));
+    AddMesh(mouth, platform::Mesh::Cylinder(1.3f, 2.4f, 32), platform::MakeMaterial("Pipe", look.pipeColour));
+
+    GameObject& pool = Child(scene, "Pool", nullptr);
+    grid.inactiveParentObject = pool.transform();
+
+    // The platform behind the keys: centred on the grid's keys; the game manager shapes it.
+    GameObject& anchor = Child(scene, "PlatformAnchor", nullptr,
+                               look.gridPosition + glm::vec3(0, PlayerGrid::kKeyOffset.y + gridRadius, 1.2f));
+    GameObject& platformObject = Child(scene, "Platform", &anchor.transform());
+    auto& platformRenderer = platformObject.AddComponent<platform::SkinnedMeshRenderer>();
+    platformRenderer.mesh = MakePlatformMesh(look.platformSize, settings.columnOffset, settings.rowOffset);
+    platformRenderer.SetSharedMaterial(platform::MakeMaterial("Platform", look.platformColour));
+    refs.platform = &platformRenderer;
+}
+
+void BuildGameManager(platform::Scene& scene, SceneRefs& refs) {
+    const DesignerData::GameSettings& settings = refs.data->game;
+    GameObject& object = Child(scene, "GameManager", nullptr);
+    GameManager& game = object.AddComponent<GameManager>();
+    game.spawnedItemMaxValueDiff = settings.spawnedItemMaxValueDiff;
+    game.defaultMinItemLevel = settings.defaultMinItemLevel;
+    game.defaultMaxItemLevel = settings.defaultMaxItemLevel;
+    game.prizePerItemLevel = refs.data->prizePerItemLevel;
+    game.defaultRowCount = settings.defaultRowCount;
+    game.defaultColumnCount = settings.defaultColumnCount;
+    game.itemPrefab = refs.keyTemplate;
+    game.slotPrefab = refs.slotTemplate;
+    game.platformRenderer = refs.platform;
+    game.levels = {refs.level};
+    game.currentLevel = refs.level;
+    refs.gameManager = &game;
+
+    Child(scene, "LevelManager", nullptr).AddComponent<Scripts::Managers::LevelManager>();
+    if (settings.keyboardSpawner) Child(scene, "KeyPromptSpawner", nullptr).AddComponent<KeyPromptSpawner>();
+}
+
+} // namespace Project::Scenes

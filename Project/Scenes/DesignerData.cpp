@@ -1,0 +1,560 @@
+#include "Project/Scenes/DesignerData.h"
+
+#include "platform/core/Files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace Project::Scenes {
+
+using nlohmann::json;
+
+namespace {
+
+struct EaseEntry {
+    platform::Ease ease;
+    const char* name;
+};
+constexpr EaseEntry kEases[] = {
+    {platform::Ease::Linear, "Linear"},
+    {platform::Ease::InSine, "InSine"},
+    {platform::Ease::OutSine, "OutSine"},
+    {platform::Ease::InOutSine, "InOutSine"},
+    {platform::Ease::InQuad, "InQuad"},
+    {platform::Ease::OutQuad, "OutQuad"},
+    {platform::Ease::InOutQuad, "InOutQuad"},
+    {platform::Ease::InCubic, "InCubic"},
+    {platform::Ease::OutCubic, "OutCubic"},
+    {platform::Ease::InOutCubic, "InOutCubic"},
+    {platform::Ease::InQuart, "InQuart"},
+    {platform::Ease::OutQuart, "OutQuart"},
+    {platform::Ease::InOutQuart, "InOutQuart"},
+    {platform::Ease::InQuint, "InQuint"},
+    {platform::Ease::OutQuint, "OutQuint"},
+    {platform::Ease::InOutQuint, "InOutQuint"},
+    {platform::Ease::InExpo, "InExpo"},
+    {platform::Ease::OutExpo, "OutExpo"},
+    {platform::Ease::InOutExpo, "InOutExpo"},
+    {platform::Ease::InCirc, "InCirc"},
+    {platform::Ease::OutCirc, "OutCirc"},
+    {platform::Ease::InOutCirc, "InOutCirc"},
+    {platform::Ease::InElastic, "InElastic"},
+    {platform::Ease::OutElastic, "OutElastic"},
+    {platform::Ease::InOutElastic, "InOutElastic"},
+    {platform::Ease::InBack, "InBack"},
+    {platform::Ease::OutBack, "OutBack"},
+    {platform::Ease::InOutBack, "InOutBack"},
+    {platform::Ease::InBounce, "InBounce"},
+    {platform::Ease::OutBounce, "OutBounce"},
+    {platform::Ease::InOutBounce, "InOutBounce"},
+    {platform::Ease::Flash, "Flash"},
+    {platform::Ease::InFlash, "InFlash"},
+    {platform::Ease::OutFlash, "OutFlash"},
+    {platform::Ease::InOutFlash, "InOutFlash"},
+};
+
+std::string Format(float v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(v));
+    return buffer;
+}
+
+// Built by appending: prepending "(" to a temporary trips GCC 12's -Wrestrict at -O3 (a false
+// positive).
+std::string Format(const glm::vec3& v) {
+    std::string text = "(";
+    text += Format(v.x);
+    text += ", ";
+    text += Format(v.y);
+    text += ", ";
+    text += Format(v.z);
+    text += ')';
+    return text;
+}
+
+// Records the first parse error's place; the rest of the events are accepted and dropped.
+class ErrorPosition : public nlohmann::json_sax<json> {
+public:
+    size_t position = 0;
+    std::string detail;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t at, const std::string& lastToken,
+                     const nlohmann::detail::exception&) override {
+        position = at;
+        detail = lastToken;
+        return false;
+    }
+};
+
+// Reads typed fields of one file, naming the file and the field in every problem.
+class Reader {
+public:
+    Reader(std::string file, std::vector<std::string>& problems)
+        : file_(std::move(file)), problems_(problems) {}
+
+    const std::string& file() const { return file_; }
+    void Problem(const std::string& field, const std::string& what) {
+        problems_.push_back(file_ + ": " + (field.empty() ? std::string("(file)") : field) + ": " + what);
+    }
+
+    // The file's JSON object, or false after reporting why there is none.
+    bool Open(const std::string& path, json& out) {
+        const std::optional<std::string> text = platform::Files::ReadText(path);
+        if (!text) {
+            Problem("", "cannot be read");
+            return false;
+        }
+        out = json::parse(*text, nullptr, false);
+        if (out.is_discarded()) {
+            ErrorPosition where;
+            json::sax_parse(*text, &where);
+            const size_t offset = where.position > 0 ? where.position - 1 : 0;
+            size_t line = 1, column = 1;
+            for (size_t i = 0; i < offset && i < text->size(); ++i) {
+                if ((*text)[i] == '\n') {
+                    ++line;
+                    column = 1;
+                } else {
+                    ++column;
+                }
+            }
+            Problem("line " + std::to_string(line) + ", column " + std::to_string(column),
+                    "invalid JSON near '" + where.detail + "'");
+            return false;
+        }
+        if (!out.is_object()) {
+            Problem("", "must hold a JSON object");
+            return false;
+        }
+        return true;
+    }
+
+    const json* Member(const json& object, const std::string& key, const std::string& path) {
+        if (!object.is_object() || !object.contains(key)) {
+            Problem(path, "missing");
+            return nullptr;
+        }
+        return &object[key];
+    }
+
+    bool Int(const json& object, const std::string& key, const std::string& path, int& out) {
+        const json* v = Member(object, key, path);
+        if (!v) return false;
+        if (!v->is_number_integer() || v->get<int64_t>() < INT32_MIN || v->get<int64_t>() > INT32_MAX) {
+            Problem(path, "must be a 32-bit integer");
+            return false;
+        }
+        out = static_cast<int>(v->get<int64_t>());
+        return true;
+    }
+
+    bool Float(const json& object, const std::string& key, const std::string& path, float& out) {
+        const json* v = Member(object, key, path);
+        if (!v) return false;
+        if (!v->is_number() || !std::isfinite(v->get<double>())) {
+            Problem(path, "must be a number");
+            return false;
+        }
+        out = static_cast<float>(v->get<double>());
+        return true;
+    }
+
+    bool NonNegative(const json& object, const std::string& key, const std::string& path, float& out) {
+        if (!Float(object, key, path, out)) return false;
+        if (out < 0) {
+            Problem(path, "must not be negative (found " + Format(out) + ")");
+            return false;
+        }
+        return true;
+    }
+
+    bool Bool(const json& object, const std::string& key, const std::string& path, bool& out) {
+        const json* v = Member(object, key, path);
+        if (!v) return false;
+        if (!v->is_boolean()) {
+            Problem(path, "must be true or false");
+            return false;
+        }
+        out = v->get<bool>();
+        return true;
+    }
+
+    bool String(const json& object, const std::string& key, const std::string& path, std::string& out) {
+        const json* v = Member(object, key, path);
+        if (!v) return false;
+        if (!v->is_string()) {
+            Problem(path, "must be a string");
+            return false;
+        }
+        out = v->get<std::string>();
+        return true;
+    }
+
+    bool Vec3(const json& value, const std::string& path, glm::vec3& out) {
+        if (!value.is_array() || value.size() != 3 ||
+            !std::all_of(value.begin(), value.end(), [](const json& e) { return e.is_number(); })) {
+            Problem(path, "must be an array of three numbers");
+            return false;
+        }
+        out = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
+        return true;
+    }
+
+    bool Vec3(const json& object, const std::string& key, const std::string& path, glm::vec3& out) {
+        const json* v = Member(object, key, path);
+        return v && Vec3(*v, path, out);
+    }
+
+    bool Colour(const json& object, const std::string& key, const std::string& path, platform::Color& out) {
+        std::string text;
+        if (!String(object, key, path, text)) return false;
+        if (!platform::Color::FromHex(text.c_str(), out)) {
+            Problem(path, "\"" + text + "\" is not a colour of the form #RRGGBB or #RRGGBBAA");
+            return false;
+        }
+        return true;
+    }
+
+    bool EaseField(const json& object, const std::string& key, const std::string& path, platform::Ease& out) {
+        std::string name;
+        if (!String(object, key, path, name)) return false;
+        if (!DesignerData::EaseFromName(name, out)) {
+            Problem(path, "unknown ease \"" + name + "\"");
+            return false;
+        }
+        return true;
+    }
+
+    const json* Array(const json& object, const std::string& key, const std::string& path) {
+        const json* v = Member(object, key, path);
+        if (!v) return nullptr;
+        if (!v->is_array()) {
+            Problem(path, "must be an array");
+            return nullptr;
+        }
+        return v;
+    }
+
+    const json* Object(const json& object, const std::string& key, const std::string& path) {
+        const json* v = Member(object, key, path);
+        if (!v) return nullptr;
+        if (!v->is_object()) {
+            Problem(path, "must be an object");
+            return nullptr;
+        }
+        return v;
+    }
+
+private:
+    std::string file_;
+    std::vector<std::string>& problems_;
+};
+
+std::string Index(const std::string& field, size_t i) {
+    return field + "[" + std::to_string(i) + "]";
+}
+
+std::string RingLabel(const DesignerData::LevelLayout& layout, size_t i) {
+    return Index("rings", i) + (i < layout.rings.size() && !layout.rings[i].name.empty()
+                                    ? " (" + layout.rings[i].name + ")"
+                                    : std::string());
+}
+
+DesignerData::LevelLayout ReadLayout(Reader& r, const json& root) {
+    DesignerData::LevelLayout layout;
+    layout.file = r.file();
+    r.NonNegative(root, "ringMeshRadius", "ringMeshRadius", layout.ringMeshRadius);
+    r.NonNegative(root, "ringTubeRadius", "ringTubeRadius", layout.ringTubeRadius);
+    if (const json* rings = r.Array(root, "rings", "rings"))
+        for (size_t i = 0; i < rings->size(); ++i) {
+            const json& e = (*rings)[i];
+            const std::string path = Index("rings", i);
+            DesignerData::Ring ring;
+            if (!e.is_object()) {
+                r.Problem(path, "must be an object");
+                layout.rings.push_back(ring);
+                continue;
+            }
+            r.String(e, "name", path + ".name", ring.name);
+            r.Int(e, "minLevel", path + ".minLevel", ring.minLevel);
+            r.Int(e, "maxLevel", path + ".maxLevel", ring.maxLevel);
+            r.Int(e, "placeCount", path + ".placeCount", ring.placeCount);
+            r.NonNegative(e, "meshScale", path + ".meshScale", ring.meshScale);
+            if (const json* places = r.Array(e, "places", path + ".places"))
+                for (size_t p = 0; p < places->size(); ++p) {
+                    const json& pe = (*places)[p];
+                    const std::string placePath = path + "." + Index("places", p);
+                    DesignerData::Place place;
+                    r.Int(pe, "idx", placePath + ".idx", place.idx);
+                    r.Vec3(pe, "rotation", placePath + ".rotation", place.rotation);
+                    ring.places.push_back(place);
+                }
+            layout.rings.push_back(ring);
+        }
+    if (const json* offsets = r.Array(root, "circleOffset", "circleOffset"))
+        for (size_t i = 0; i < offsets->size(); ++i) {
+            const json& e = (*offsets)[i];
+            if (!e.is_number()) r.Problem(Index("circleOffset", i), "must be a number");
+            layout.circleOffset.push_back(e.is_number() ? e.get<float>() : 0.0f);
+        }
+    if (const json* scales = r.Array(root, "itemScaleFixerList", "itemScaleFixerList"))
+        for (size_t i = 0; i < scales->size(); ++i) {
+            glm::vec3 s(1);
+            r.Vec3((*scales)[i], Index("itemScaleFixerList", i), s);
+            layout.itemScaleFixerList.push_back(s);
+        }
+    if (const json* colours = r.Array(root, "circleDatas", "circleDatas"))
+        for (size_t i = 0; i < colours->size(); ++i) {
+            DesignerData::RingColour entry;
+            r.String((*colours)[i], "ring", Index("circleDatas", i) + ".ring", entry.ring);
+            r.Colour((*colours)[i], "colour", Index("circleDatas", i) + ".colour", entry.colour);
+            layout.circleDatas.push_back(entry);
+        }
+    if (const json* groups = r.Array(root, "indicatorGroups", "indicatorGroups"))
+        for (size_t i = 0; i < groups->size(); ++i) {
+            DesignerData::IndicatorGroup group;
+            r.Bool((*groups)[i], "startsActive", Index("indicatorGroups", i) + ".startsActive",
+                   group.startsActive);
+            layout.indicatorGroups.push_back(group);
+        }
+    return layout;
+}
+
+std::shared_ptr<Scripts::Core::LevelPriceMatching>
+ReadPrices(const std::string& assetsDir, const std::string& file, std::vector<std::string>& problems) {
+    Reader r(file, problems);
+    json root;
+    auto table = std::make_shared<Scripts::Core::LevelPriceMatching>();
+    if (!r.Open(platform::Files::Join(assetsDir, file), root)) return table;
+    const json* pricing = r.Object(root, "Pricing", "Pricing");
+    if (!pricing) return table;
+    for (auto it = pricing->begin(); it != pricing->end(); ++it) {
+        const std::string& key = it.key();
+        const std::string field = "Pricing[\"" + key + "\"]";
+        char* end = nullptr;
+        const long long level = std::strtoll(key.c_str(), &end, 10);
+        if (key.empty() || *end != '\0' || level < INT32_MIN || level > INT32_MAX) {
+            r.Problem(field, "the key \"" + key + "\" is not an integer level");
+            continue;
+        }
+        const json& price = it.value();
+        if (!price.is_number_integer() || price.get<int64_t>() < INT32_MIN ||
+            price.get<int64_t>() > INT32_MAX) {
+            r.Problem(field, "the price must be a 32-bit integer");
+            continue;
+        }
+        table->Pricing[static_cast<int32_t>(level)] = static_cast<int32_t>(price.get<int64_t>());
+    }
+    return table;
+}
+
+void ReadFeedback(Reader& r, const json& root, DesignerData::FeedbackSettings& f) {
+    r.NonNegative(root, "keyToCircleMoveTime", "keyToCircleMoveTime", f.keyToCircleMoveTime);
+    r.NonNegative(root, "keyOnCircleRotateTime", "keyOnCircleRotateTime", f.keyOnCircleRotateTime);
+    r.EaseField(root, "keyToCircleMoveTimeEase", "keyToCircleMoveTimeEase", f.keyToCircleMoveTimeEase);
+    r.EaseField(root, "keyOnCircleRotateTimeEase", "keyOnCircleRotateTimeEase", f.keyOnCircleRotateTimeEase);
+    r.NonNegative(root, "gridKeyMoveTime", "gridKeyMoveTime", f.gridKeyMoveTime);
+    r.EaseField(root, "gridKeyMoveEase", "gridKeyMoveEase", f.gridKeyMoveEase);
+    r.NonNegative(root, "indicatorFadeTime", "indicatorFadeTime", f.indicatorFadeTime);
+    r.NonNegative(root, "indicatorAlphaMaxValue", "indicatorAlphaMaxValue", f.indicatorAlphaMaxValue);
+    if (f.indicatorAlphaMaxValue > 1)
+        r.Problem("indicatorAlphaMaxValue", "an opacity must lie between 0 and 1");
+}
+
+void ReadBoard(Reader& r, const json& root, DesignerData::BoardLook& b) {
+    if (const json* camera = r.Object(root, "camera", "camera")) {
+        r.Vec3(*camera, "position", "camera.position", b.cameraPosition);
+        r.Float(*camera, "fieldOfView", "camera.fieldOfView", b.cameraFieldOfView);
+        if (b.cameraFieldOfView <= 1 || b.cameraFieldOfView >= 179)
+            r.Problem("camera.fieldOfView", "must lie between 1 and 179 degrees");
+        r.Colour(*camera, "background", "camera.background", b.background);
+    }
+    if (const json* light = r.Object(root, "light", "light"))
+        r.Vec3(*light, "rotation", "light.rotation", b.lightRotation);
+    if (const json* grid = r.Object(root, "grid", "grid")) {
+        r.Vec3(*grid, "position", "grid.position", b.gridPosition);
+        r.Colour(*grid, "slotColour", "grid.slotColour", b.slotColour);
+    }
+    if (const json* pipe = r.Object(root, "pipe", "pipe")) {
+        r.Vec3(*pipe, "position", "pipe.position", b.pipePosition);
+        r.Colour(*pipe, "colour", "pipe.colour", b.pipeColour);
+    }
+    if (const json* platformLook = r.Object(root, "platform", "platform")) {
+        r.Vec3(*platformLook, "size", "platform.size", b.platformSize);
+        r.Colour(*platformLook, "colour", "platform.colour", b.platformColour);
+    }
+    if (const json* key = r.Object(root, "key", "key")) {
+        r.Vec3(*key, "boxSize", "key.boxSize", b.keyBoxSize);
+        r.NonNegative(*key, "labelSize", "key.labelSize", b.keyLabelSize);
+        r.Colour(*key, "labelColour", "key.labelColour", b.keyLabelColour);
+    }
+}
+
+} // namespace
+
+const char* DesignerData::EaseName(platform::Ease ease) {
+    for (const EaseEntry& e : kEases)
+        if (e.ease == ease) return e.name;
+    return "Unset";
+}
+
+bool DesignerData::EaseFromName(const std::string& name, platform::Ease& out) {
+    for (const EaseEntry& e : kEases)
+        if (name == e.name) {
+            out = e.ease;
+            return true;
+        }
+    return false;
+}
+
+void DesignerData::CheckLayout(const LevelLayout& layout, std::vector<std::string>& problems) {
+    Reader r(layout.file, problems);
+    const size_t rings = layout.rings.size();
+    if (rings < 4)
+        r.Problem("rings", std::to_string(rings) +
+                               " rings; a layout needs at least 4 (the level start may drop the first)");
+    if (layout.indicatorGroups.size() < 3)
+        r.Problem("indicatorGroups", std::to_string(layout.indicatorGroups.size()) +
+                                         " groups; the first three rings need one indicator group each");
+
+    std::set<std::string> names;
+    for (size_t i = 0; i < rings; ++i) {
+        const Ring& ring = layout.rings[i];
+        const std::string label = RingLabel(layout, i);
+        if (!ring.name.empty() && !names.insert(ring.name).second)
+            r.Problem(label + ".name", "another ring has the name \"" + ring.name + "\"");
+        if (ring.maxLevel < ring.minLevel)
+            r.Problem(label, "the band " + std::to_string(ring.minLevel) + "-" +
+                                 std::to_string(ring.maxLevel) + " is empty: maxLevel is below minLevel");
+        if (i > 0) {
+            const Ring& before = layout.rings[i - 1];
+            if (ring.minLevel <= before.maxLevel)
+                r.Problem(label + ".minLevel", "bands must ascend: " + std::to_string(ring.minLevel) +
+                                                   " is not above the previous ring's maxLevel " +
+                                                   std::to_string(before.maxLevel));
+            else if (ring.minLevel != before.maxLevel + 1)
+                r.Problem(label + ".minLevel", "bands must be contiguous: levels " +
+                                                   std::to_string(before.maxLevel + 1) + " to " +
+                                                   std::to_string(ring.minLevel - 1) + " belong to no ring");
+        }
+        if (ring.placeCount < 3)
+            r.Problem(label + ".placeCount", std::to_string(ring.placeCount) +
+                                                 "; a ring needs at least 3 places for three keys to merge");
+        if (ring.places.size() != static_cast<size_t>(std::max(ring.placeCount, 0))) {
+            r.Problem(label + ".places", std::to_string(ring.places.size()) + " places for a placeCount of " +
+                                             std::to_string(ring.placeCount));
+        } else {
+            // The places follow the ring's circular layout: place k at 360 / N * (k + 1/2) degrees.
+            const float step = 360.0f / static_cast<float>(std::max(ring.placeCount, 1));
+            for (size_t p = 0; p < ring.places.size(); ++p) {
+                const Place& place = ring.places[p];
+                const glm::vec3 expected(0, step * static_cast<float>(p + 1) - step * 0.5f, 0);
+                const std::string path = label + "." + Index("places", p);
+                if (place.idx != static_cast<int>(p + 1))
+                    r.Problem(path + ".idx",
+                              std::to_string(place.idx) + ", expected " + std::to_string(p + 1));
+                if (glm::length(place.rotation - expected) > 0.01f)
+                    r.Problem(path + ".rotation", Format(place.rotation) + ", expected " + Format(expected) +
+                                                      " as laid out for " + std::to_string(ring.placeCount) +
+                                                      " places");
+            }
+        }
+        if (i >= layout.circleOffset.size())
+            r.Problem("circleOffset",
+                      "no offset for ring position " + std::to_string(i) + " (" + label + ")");
+        if (i >= layout.itemScaleFixerList.size())
+            r.Problem("itemScaleFixerList",
+                      "no scale for ring position " + std::to_string(i) + " (" + label + ")");
+        const bool coloured = std::any_of(layout.circleDatas.begin(), layout.circleDatas.end(),
+                                          [&](const RingColour& c) { return c.ring == ring.name; });
+        if (!coloured) r.Problem("circleDatas", label + " has no colour");
+    }
+    for (size_t i = 0; i < layout.circleDatas.size(); ++i) {
+        const std::string& name = layout.circleDatas[i].ring;
+        if (!std::any_of(layout.rings.begin(), layout.rings.end(),
+                         [&](const Ring& ring) { return ring.name == name; }))
+            r.Problem(Index("circleDatas", i) + ".ring", "no ring is named \"" + name + "\"");
+    }
+}
+
+DesignerData DesignerData::LoadGameData() {
+    return Load(platform::Resources::AssetsPath());
+}
+
+DesignerData DesignerData::Load(const std::string& assetsDir) {
+    DesignerData data;
+    std::vector<std::string>& problems = data.problems;
+    Reader game("game_manager.json", problems);
+    json root;
+    std::vector<std::string> levelFiles;
+    std::string prices[4];
+    const char* priceFields[4] = {"prizePerItemLevel", "rowLevelPrices", "columnLevelPrices",
+                                  "minItemLevelPricing"};
+    if (game.Open(platform::Files::Join(assetsDir, "game_manager.json"), root)) {
+        GameSettings& g = data.game;
+        game.Int(root, "spawnedItemMaxValueDiff", "spawnedItemMaxValueDiff", g.spawnedItemMaxValueDiff);
+        game.Int(root, "defaultMinItemLevel", "defaultMinItemLevel", g.defaultMinItemLevel);
+        game.Int(root, "defaultMaxItemLevel", "defaultMaxItemLevel", g.defaultMaxItemLevel);
+        game.Int(root, "defaultRowCount", "defaultRowCount", g.defaultRowCount);
+        game.Int(root, "defaultColumnCount", "defaultColumnCount", g.defaultColumnCount);
+        game.NonNegative(root, "columnOffset", "columnOffset", g.columnOffset);
+        game.NonNegative(root, "rowOffset", "rowOffset", g.rowOffset);
+        game.Bool(root, "keyboardSpawner", "keyboardSpawner", g.keyboardSpawner);
+        if (g.defaultMaxItemLevel < g.defaultMinItemLevel)
+            game.Problem("defaultMaxItemLevel", "the spawn band is empty: below defaultMinItemLevel");
+        if (g.defaultRowCount < 1) game.Problem("defaultRowCount", "a column needs at least one slot");
+        if (g.defaultColumnCount < 1)
+            game.Problem("defaultColumnCount", "the grid needs at least one column");
+        if (const json* levels = game.Array(root, "levels", "levels")) {
+            for (size_t i = 0; i < levels->size(); ++i) {
+                if ((*levels)[i].is_string())
+                    levelFiles.push_back((*levels)[i].get<std::string>());
+                else
+                    game.Problem(Index("levels", i), "must be the file name of a level layout");
+            }
+            if (levels->empty()) game.Problem("levels", "names no level layout");
+        }
+        for (int k = 0; k < 4; ++k)
+            game.String(root, priceFields[k], priceFields[k], prices[k]);
+    }
+
+    for (const std::string& file : levelFiles) {
+        Reader r(file, problems);
+        json layoutRoot;
+        if (!r.Open(platform::Files::Join(assetsDir, file), layoutRoot)) continue;
+        const size_t before = problems.size();
+        LevelLayout layout = ReadLayout(r, layoutRoot);
+        // A layout with unreadable fields is not checked further: its values are not the designer's.
+        if (problems.size() == before) CheckLayout(layout, problems);
+        data.levels.push_back(std::move(layout));
+    }
+
+    std::shared_ptr<Scripts::Core::LevelPriceMatching>* tables[4] = {
+        &data.prizePerItemLevel, &data.rowLevelPrices, &data.columnLevelPrices, &data.minItemLevelPricing};
+    for (int k = 0; k < 4; ++k)
+        *tables[k] = prices[k].empty() ? std::make_shared<Scripts::Core::LevelPriceMatching>()
+                                       : ReadPrices(assetsDir, prices[k], problems);
+
+    Reader feedback("feedback.json", problems);
+    if (feedback.Open(platform::Files::Join(assetsDir, "feedback.json"), root))
+        ReadFeedback(feedback, root, data.feedback);
+    Reader board("board.json", problems);
+    if (board.Open(platform::Files::Join(assetsDir, "board.json"), root)) ReadBoard(board, root, data.board);
+    return data;
+}
+
+} // namespace Project::Scenes

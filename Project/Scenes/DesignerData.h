@@ -1,0 +1,118 @@
+// DesignerData: every value the level designer tunes, read from the JSON files under assets/ and
+// checked before the game scene is built.
+//
+//   game_manager.json    the game manager's public fields, the grid spacing, the files below
+//   levels/*.json        level layouts: rings (band, places, mesh scale), per ring position the
+//                        key offset and scale, ring colours, indicator groups
+//   prices/*.json        the four price tables {"Pricing": {"<level>": price, ...}}
+//   feedback.json        durations and eases of the key tweens, indicator fade
+//   board.json           the look of the board: camera, light, grid, pipe, platform, key template
+//
+// Load() never fails silently: each problem names the file, the field and what is wrong, in the
+// form "<file>: <field>: <what>". The game is built only from data without problems.
+#pragma once
+
+#include "Project/Scripts/Core/LevelPriceMatching.h"
+#include "platform/render/Color.h"
+#include "platform/tween/Tween.h"
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Project::Scenes {
+
+class DesignerData {
+public:
+    struct Place {
+        int idx = 0;
+        glm::vec3 rotation{0};
+    };
+    struct Ring {
+        std::string name;
+        int minLevel = 0;
+        int maxLevel = 0;
+        int placeCount = 0;
+        std::vector<Place> places;
+        float meshScale = 1; // the ring mesh's scale; 1 is the size of the outermost position
+    };
+    struct RingColour {
+        std::string ring;
+        platform::Color colour;
+    };
+    struct IndicatorGroup {
+        bool startsActive = false; // groups that appear later start with their objects off
+    };
+    struct LevelLayout {
+        std::string file;
+        float ringMeshRadius = 1; // torus radius at mesh scale 1
+        float ringTubeRadius = 0.1f;
+        std::vector<Ring> rings; // ring order, outermost first
+        std::vector<float> circleOffset;
+        std::vector<glm::vec3> itemScaleFixerList;
+        std::vector<RingColour> circleDatas; // the designer's order
+        std::vector<IndicatorGroup> indicatorGroups;
+    };
+    struct GameSettings {
+        int spawnedItemMaxValueDiff = 1;
+        int defaultMinItemLevel = 1;
+        int defaultMaxItemLevel = 2;
+        int defaultRowCount = 4;
+        int defaultColumnCount = 4;
+        float columnOffset = 3;
+        float rowOffset = 3;
+        bool keyboardSpawner = false; // the designer's digit keys put keys on the rings
+    };
+    struct FeedbackSettings {
+        float keyToCircleMoveTime = 0.25f;
+        float keyOnCircleRotateTime = 0.3f;
+        platform::Ease keyToCircleMoveTimeEase = platform::Ease::Linear;
+        platform::Ease keyOnCircleRotateTimeEase = platform::Ease::Linear;
+        float gridKeyMoveTime = 0.3f;
+        platform::Ease gridKeyMoveEase = platform::Ease::Linear;
+        float indicatorFadeTime = 1;
+        float indicatorAlphaMaxValue = 0.5f;
+    };
+    struct BoardLook {
+        glm::vec3 cameraPosition{0, 0, -40};
+        float cameraFieldOfView = 60;
+        platform::Color background{0.1f, 0.1f, 0.15f, 1};
+        glm::vec3 lightRotation{50, -30, 0};
+        glm::vec3 gridPosition{0};
+        glm::vec3 pipePosition{0};
+        glm::vec3 platformSize{12, 12, 0.6f}; // at blend weights 0
+        platform::Color platformColour{0.2f, 0.22f, 0.3f, 1};
+        platform::Color slotColour{0.3f, 0.32f, 0.42f, 1};
+        platform::Color pipeColour{0.5f, 0.5f, 0.55f, 1};
+        glm::vec3 keyBoxSize{1, 0.6f, 1};
+        float keyLabelSize = 0.55f;
+        platform::Color keyLabelColour = platform::Color::White();
+    };
+
+    std::vector<LevelLayout> levels; // the first is the layout in play
+    GameSettings game;
+    FeedbackSettings feedback;
+    BoardLook board;
+    std::shared_ptr<Scripts::Core::LevelPriceMatching> prizePerItemLevel;
+    std::shared_ptr<Scripts::Core::LevelPriceMatching> rowLevelPrices;
+    std::shared_ptr<Scripts::Core::LevelPriceMatching> columnLevelPrices;
+    std::shared_ptr<Scripts::Core::LevelPriceMatching> minItemLevelPricing;
+
+    // "<file>: <field>: <what is wrong>", one per problem found.
+    std::vector<std::string> problems;
+    bool Valid() const { return problems.empty(); }
+
+    // Reads and checks everything under `assetsDir` (game_manager.json names the other files).
+    static DesignerData Load(const std::string& assetsDir);
+    // The same for the game's assets directory.
+    static DesignerData LoadGameData();
+
+    // Checks of a level layout alone (also run by Load); problems are appended.
+    static void CheckLayout(const LevelLayout& layout, std::vector<std::string>& problems);
+    // Name of an ease as the data writes it ("Linear", "OutQuad", ...), and back.
+    static const char* EaseName(platform::Ease ease);
+    static bool EaseFromName(const std::string& name, platform::Ease& out);
+};
+
+} // namespace Project::Scenes

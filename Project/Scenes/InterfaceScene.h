@@ -1,0 +1,37 @@
+// The interface beyond the HUD, built into the game scene after the managers' part:
+//
+//   upgrade panel   PrestigePanel: three upgrade tiles (rows, columns, key level) with their level
+//                   texts and price badges, and "NEXT LEVEL" (GameManager.LoadLevel(false));
+//                   while it is open the in-play panel shows too, for the money counter
+//   tutorial3       the upgrade panel's hint (GameManager.tutorial3)
+//   tutorial hand   a Hand that follows the finger through the first-play level
+//   debug panel     DebugManager, opened by the small gear at the bottom left: gizmos, the value
+//                   overlay's switch, the time-scale slider, the data reset, the frame counter
+//   overlay         the GUIDebugger with a few live values, its corner square shown only while
+//                   the debug panel's "Overlay" switch is on
+//
+// Call it from the game scene's builder once the managers' part exists (refs.managers filled).
+#pragma once
+
+namespace platform {
+class GameObject;
+class Scene;
+} // namespace platform
+
+namespace Project::Scenes {
+
+struct SceneRefs;
+
+struct InterfaceSceneObjects {
+    platform::GameObject* prestigePanel = nullptr; // carries PrestigePanel (UIManager.prestigePanel)
+    platform::GameObject* tutorial3 = nullptr;     // GameManager.tutorial3
+    platform::GameObject* hand = nullptr;          // carries Hand
+    platform::GameObject* debugButton = nullptr;   // the gear that opens the debug panel
+    platform::GameObject* debugPanel = nullptr;    // the panel's root
+    platform::GameObject* debugManager = nullptr;  // carries DebugManager
+    platform::GameObject* guiDebugger = nullptr;   // carries GUIDebugger
+};
+
+InterfaceSceneObjects BuildInterfaceScene(platform::Scene& scene, SceneRefs& refs);
+
+} // namespace Project::Scenes

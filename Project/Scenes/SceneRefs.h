@@ -1,0 +1,43 @@
+// SceneRefs: what the parts of the game scene's builder hand each other while the scene is built.
+// The board fills the first block, the managers' part (ManagersScene.h) the second; the interface
+// panels are added from these references.
+#pragma once
+
+#include "Project/Scenes/DesignerData.h"
+#include "Project/Scenes/ManagersScene.h"
+
+namespace platform {
+class Camera;
+class SkinnedMeshRenderer;
+class Transform;
+} // namespace platform
+
+namespace Project::Scripts::Core {
+class Item;
+class Level;
+class PlayerGrid;
+class Slot;
+} // namespace Project::Scripts::Core
+namespace Project::Scripts::Managers {
+class GameManager;
+}
+
+namespace Project::Scenes {
+
+struct SceneRefs {
+    const DesignerData* data = nullptr;                // every designer value, checked
+    const DesignerData::LevelLayout* layout = nullptr; // the layout in play (data->levels[0])
+
+    platform::Camera* camera = nullptr;       // tagged "MainCamera"
+    platform::Transform* templates = nullptr; // inactive container of the templates
+    Scripts::Core::Item* keyTemplate = nullptr;
+    Scripts::Core::Slot* slotTemplate = nullptr;
+    platform::SkinnedMeshRenderer* platform = nullptr; // the platform under the grid
+    Scripts::Core::Level* level = nullptr;             // the layout's rings and indicators
+    Scripts::Core::PlayerGrid* grid = nullptr;
+    Scripts::Managers::GameManager* gameManager = nullptr;
+
+    ManagersSceneObjects managers; // canvas, panels, hints, managers' objects
+};
+
+} // namespace Project::Scenes

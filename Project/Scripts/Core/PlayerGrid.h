@@ -1,0 +1,79 @@
+// PlayerGrid: the columns of keys the player draws from, the pool of hidden keys, and the pipe.
+//
+//   StartSpawn(instant)      lays out the grid at once, or as a routine slot by slot (Light haptic
+//                            and two frames per slot); every key takes a random level
+//   StartSpawnTutorial       the layout at once with every key at level 1
+//   InsertItem(column)       sends the column's front key to a ring, slides the others up
+//                            ("ColumnMove"), and refills the back slot from the pool
+//   PoolItem(item)           returns a key to the pool (first in, first out)
+//   FirstElementsOfColumns   the level of each column's front key, left to right
+//
+// A refill triggers the pipe's "Panner" and, 0.125 s later in real time, drops the oldest pooled
+// key into the back slot; an empty pool makes a new key and tries again.
+// Layout: C columns ("ColumnCount") at x = (i - (C - 1) / 2) * columnOffset, R slots ("RowCount")
+// at y = ((R - 1) / 2 - j) * rowOffset; a key stands at its slot plus kKeyOffset.
+#pragma once
+
+#include "extension-library/Singletons/MonoSingleton.h"
+#include "platform/core/Routine.h"
+
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace platform {
+class Animator;
+}
+
+namespace Project::Scripts::Core {
+
+class Column;
+class Item;
+class Level;
+class Slot;
+
+class PlayerGrid : public Extensions::MonoSingleton<PlayerGrid> {
+public:
+    // A key in a slot has its root at the slot's world position plus this.
+    static inline const glm::vec3 kKeyOffset{0.0f, 5.2f, -0.25f};
+    static constexpr int kPoolSize = 50;
+
+    platform::Ref<platform::Transform> inactiveParentObject; // parent of the pooled keys
+    float columnOffset = 3;                                  // distance between columns
+    float rowOffset = 3;                                     // distance between slots of a column
+    std::vector<platform::Ref<Item>> activeItems;            // keys put into play, not pooled since
+    std::vector<platform::Ref<Item>> inActiveItems;          // the pool, oldest first
+    std::vector<platform::Ref<Column>> columns;              // left to right
+    platform::Ref<platform::Animator> targetPipeObject;      // the pipe: "Panner" at each refill
+
+    int totalCount() const { return static_cast<int>(activeItems.size() + inActiveItems.size()); }
+
+    // Lowers the pipe for the row count and puts the pool 8 units above it.
+    void Start() override;
+
+    void StartSpawn(bool instant);
+    void StartSpawnTutorial();
+    void InsertItem(Column& column);
+    void PoolItem(Item& item);
+    std::vector<int> FirstElementsOfColumns() const;
+
+    // True while the building routine has not laid out every slot yet.
+    bool IsBuilding() const { return building_; }
+
+private:
+    enum class KeyLevel { Random, One };
+    struct Layout {
+        int columns = 0;
+        int rows = 0;
+    };
+    Layout ReadLayout() const;
+    Column& AddColumn(int i, const Layout& layout);
+    void AddSlot(Column& column, int i, int j, const Layout& layout, KeyLevel level);
+    void CreatePool();
+    void BuildAtOnce(KeyLevel level);
+    platform::Routine SpawnRoutine();
+    platform::Routine RecallItemFromPool(platform::Ref<Column> column, platform::Ref<Level> level);
+
+    bool building_ = false;
+};
+
+} // namespace Project::Scripts::Core

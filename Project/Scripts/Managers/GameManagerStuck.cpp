@@ -1,0 +1,121 @@
+// GameManager: stuck detection and the two shakes.
+//
+//   CheckStuck            no column's front key fits any ring: Stuck, sound 6, the level is won,
+//                         "NO SLOT FOR <first ring>", and the first full ring shakes (not while a
+//                         ring's neighbour check is still to come: that check decides)
+//   CantSnapItem(column)  wrong move: the keys of the first ring whose band holds the front level,
+//                         then the column's keys, flash red 4 times ("WrongMove" as one group)
+//   CantSnapItem(circle)  stuck shake: the ring's keys flash red twice, each under its renderer's id
+#include "Project/Scripts/Core/Circle.h"
+#include "Project/Scripts/Core/Column.h"
+#include "Project/Scripts/Core/Item.h"
+#include "Project/Scripts/Core/Level.h"
+#include "Project/Scripts/Core/PlayerGrid.h"
+#include "Project/Scripts/Core/Slot.h"
+#include "Project/Scripts/Managers/GameManager.h"
+#include "Project/Scripts/Managers/SfxManager.h"
+#include "platform/core/Log.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/render/Renderer.h"
+#include "platform/tween/Tween.h"
+
+namespace Project::Scripts::Managers {
+
+using Core::Circle;
+using Core::Item;
+using platform::Ref;
+namespace Tweens = platform::Tweens;
+
+namespace {
+const glm::vec3 kShakePunch{0.1f};
+} // namespace
+
+void GameManager::CheckStuck() {
+    Core::PlayerGrid& grid = *Core::PlayerGrid::Instance();
+    // While the grid is still being laid out, columns to come may hold moves.
+    if (grid.IsBuilding()) return;
+    const Core::Level* level = currentLevel.Get();
+    if (!level) return;
+    // A ring still turning keys in has its neighbour check to come, and a merge there may free a
+    // place: that check ends with this test again. Judging now could end a level that goes on.
+    for (const Ref<Circle>& ring : level->circles)
+        if (ring && ring->CheckPending()) return;
+    for (int front : grid.FirstElementsOfColumns())
+        for (const Ref<Circle>& ring : level->circles)
+            if (ring && ring->HasPossibleSlots(front)) return;
+
+    gameState = GameState::Stuck;
+    SfxManager::Instance()->PlaySfx(6, true, false);
+    DeleteSaveData();
+    Success();
+    const Circle* first = level->circles.empty() ? nullptr : level->circles[0].Get();
+    platform::Debug::Log("NO SLOT FOR " + (first ? first->name() : std::string()));
+    for (const Ref<Circle>& ring : level->circles)
+        if (ring && ring->IsFull()) {
+            CantSnapItem(ring.Get());
+            break;
+        }
+}
+
+void GameManager::CantSnapItem(Core::Column* column) {
+    platform::Haptics::Play(platform::HapticType::Warning);
+    if (!column) return;
+    std::vector<Ref<Item>> keys;
+    const Item* front =
+        !column->mySlots.empty() && column->mySlots[0] ? column->mySlots[0]->myItem.Get() : nullptr;
+    if (front && currentLevel) {
+        const int level = front->currentLevel;
+        for (const Ref<Circle>& ring : currentLevel->circles)
+            if (ring && ring->minLevel <= level && level <= ring->maxLevel) {
+                for (const Ref<Item>& key : ring->currentItems)
+                    if (key) keys.push_back(key);
+                break;
+            }
+    }
+    // With no ring whose band holds the level, the column's keys still shake: the tap had an answer.
+    for (const Ref<Core::Slot>& slot : column->mySlots)
+        if (slot && slot->myItem) keys.push_back(slot->myItem);
+    StartCoroutine(WrongMoveRoutine(std::move(keys)));
+}
+
+platform::Routine GameManager::WrongMoveRoutine(std::vector<Ref<Item>> keys) {
+    Tweens::Kill("WrongMove", true);
+    for (const Ref<Item>& ref : keys) {
+        if (Item* key = ref.Get(); key && key->boxRenderer && key->boxModel) {
+            Tweens::MaterialColor(*key->boxRenderer, platform::Color::Red(), 0.125f)
+                .SetLoops(4, platform::LoopType::Yoyo)
+                .SetId("WrongMove");
+            Tweens::PunchScale(*key->boxModel, kShakePunch, 0.25f, 10, 1)
+                .SetLoops(2, platform::LoopType::Yoyo)
+                .SetId("WrongMove");
+        }
+        co_await platform::NextFrame{};
+    }
+}
+
+void GameManager::CantSnapItem(Circle* circle) {
+    if (!circle) return;
+    platform::Haptics::Play(platform::HapticType::Warning);
+    std::vector<Ref<Item>> keys;
+    for (const Ref<Item>& key : circle->currentItems)
+        if (key) keys.push_back(key);
+    StartCoroutine(StuckShakeRoutine(std::move(keys)));
+}
+
+platform::Routine GameManager::StuckShakeRoutine(std::vector<Ref<Item>> keys) {
+    for (const Ref<Item>& ref : keys) {
+        if (Item* key = ref.Get(); key && key->boxRenderer && key->boxModel) {
+            const platform::Renderer* id = key->boxRenderer.Get();
+            Tweens::Kill(id, true);
+            Tweens::MaterialColor(*key->boxRenderer, platform::Color::Red(), 0.125f)
+                .SetLoops(2, platform::LoopType::Yoyo)
+                .SetId(id);
+            Tweens::PunchScale(*key->boxModel, kShakePunch, 0.25f, 10, 1)
+                .SetLoops(2, platform::LoopType::Yoyo)
+                .SetId(id);
+        }
+        co_await platform::NextFrame{};
+    }
+}
+
+} // namespace Project::Scripts::Managers

@@ -1,0 +1,32 @@
+#include "Project/Scripts/Managers/HapticLog.h"
+
+namespace Project::Scripts::Managers {
+
+namespace {
+HapticLog& Instance() {
+    static HapticLog log;
+    return log;
+}
+} // namespace
+
+void HapticLog::Install() {
+    HapticLog& log = Instance();
+    platform::HapticBackend* current = platform::Haptics::Backend();
+    if (current == &log) return;
+    log.next_ = current;
+    platform::Haptics::SetBackend(&log);
+}
+
+const std::vector<platform::HapticType>& HapticLog::Played() {
+    return Instance().played_;
+}
+void HapticLog::Clear() {
+    Instance().played_.clear();
+}
+
+void HapticLog::Play(platform::HapticType type) {
+    played_.push_back(type);
+    if (next_) next_->Play(type);
+}
+
+} // namespace Project::Scripts::Managers

@@ -1,0 +1,163 @@
+#include "Project/Scripts/Managers/PrestigePanel.h"
+
+#include "Project/Scripts/Core/LevelPriceMatching.h"
+#include "Project/Scripts/Core/PlayerGrid.h"
+#include "Project/Scripts/Managers/GameManager.h"
+#include "Project/Scripts/Managers/UIManager.h"
+#include "extension-library/Singletons/TransformExtensions.h"
+#include "platform/animation/Animator.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Label.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+
+#include <string>
+
+namespace Project::Scripts::Managers {
+
+using platform::PlayerPrefs;
+
+namespace {
+
+int32_t PriceIn(const std::shared_ptr<const Core::LevelPriceMatching>& table, int32_t level) {
+    return table ? table->PriceOf(level) : 0;
+}
+
+std::string LevelText(int32_t level) {
+    return "Lvl." + std::to_string(level);
+}
+
+std::string PriceText(int32_t price) {
+    return "$ " + std::to_string(price);
+}
+
+void SetText(const platform::Ref<platform::Label>& label, std::string text) {
+    if (platform::Label* l = label.Get()) l->SetText(std::move(text));
+}
+
+// The highest level: the text says so, the button goes quiet and the price badge goes away.
+void ShowMaxLevel(const platform::Ref<platform::Label>& levelText,
+                  const platform::Ref<platform::Button>& button,
+                  const platform::Ref<platform::Label>& priceText) {
+    SetText(levelText, "MAX LEVEL");
+    if (platform::Button* b = button.Get()) b->interactable = false;
+    if (platform::Label* price = priceText.Get())
+        if (platform::Transform* badge = price->transform().GetParent()) badge->gameObject().SetActive(false);
+}
+
+void MarkUnaffordable(const platform::Ref<platform::Button>& button) {
+    platform::Button* b = button.Get();
+    platform::Image* background = b ? b->image() : nullptr;
+    if (background) background->sprite = UIManager::Instance()->cantUpgradeBackground;
+}
+
+} // namespace
+
+void PrestigePanel::Awake() {
+    RefreshValues();
+    if (PlayerPrefs::GetInt("Tutorial", 0) == 2)
+        Extensions::TransformExtensions::SafeShow(GameManager::Instance()->tutorial3);
+    CheckCurrencyOnBeginning();
+}
+
+PrestigePanel::Levels PrestigePanel::GetLevels() const {
+    return {PlayerPrefs::GetInt("RowLevel", 1), PlayerPrefs::GetInt("ColumnLevel", 1),
+            PlayerPrefs::GetInt("PersistItemUpgrade", 0)};
+}
+
+PrestigePanel::Prices PrestigePanel::GetPrices() const {
+    Levels levels;
+    return GetPrices(levels);
+}
+
+PrestigePanel::Prices PrestigePanel::GetPrices(Levels& levels) const {
+    levels = GetLevels();
+    return {PriceIn(rowLevelPrices, levels.row), PriceIn(columnLevelPrices, levels.column),
+            PriceIn(minItemLevelPricing, levels.item + 1)};
+}
+
+void PrestigePanel::RefreshValues() {
+    // A refusal still showing ends now, so that it cannot put a stale level text back later.
+    for (const platform::Ref<platform::Label>& text : {rowLevelText, columnLevelText, minItemLevelText})
+        if (platform::Label* label = text.Get()) platform::Tweens::Kill(&label->transform(), true);
+    Levels levels;
+    const Prices prices = GetPrices(levels);
+    SetText(rowLevelText, LevelText(levels.row));
+    SetText(columnLevelText, LevelText(levels.column));
+    SetText(minItemLevelText, LevelText(levels.item + 1));
+    SetText(rowPriceText, PriceText(prices.row));
+    SetText(columnPriceText, PriceText(prices.column));
+    SetText(itemPriceText, PriceText(prices.item));
+    // At or past the top (a store edited by hand may hold more), so no step beyond it is sold.
+    if (levels.row >= kMaxRowLevel) ShowMaxLevel(rowLevelText, rowButton, rowPriceText);
+    if (levels.column >= kMaxColumnLevel) ShowMaxLevel(columnLevelText, columnButton, columnPriceText);
+    CheckCurrencyOnBeginning();
+}
+
+void PrestigePanel::CheckCurrencyOnBeginning() {
+    const Prices prices = GetPrices();
+    const int32_t money = GameManager::Instance()->currency;
+    if (money < prices.column) MarkUnaffordable(columnButton);
+    if (money < prices.row) MarkUnaffordable(rowButton);
+    if (money < prices.item) MarkUnaffordable(itemButton);
+}
+
+void PrestigePanel::UpdateRowLevel() {
+    GameManager& game = *GameManager::Instance();
+    const Prices prices = GetPrices();
+    if (game.currency < prices.row) return Refuse(rowLevelText.Get());
+    const int32_t rowLevel = PlayerPrefs::GetInt("RowLevel", 1);
+    const int32_t rowCount = PlayerPrefs::GetInt("RowCount", game.defaultRowCount);
+    PlayerPrefs::SetInt("RowLevel", rowLevel + 1);
+    game.UpdateCurrency(-prices.row, 0.9f);
+    RefreshValues();
+    if (platform::Animator* pipe = Core::PlayerGrid::Instance()->targetPipeObject.Get())
+        platform::Tweens::LocalMove(pipe->transform(),
+                                    {0.0f, static_cast<float>(rowCount - 1) * -0.925f, 0.0f}, 1.0f)
+            .SetRelative();
+    game.PlatformBlendOnPrestigePanel(1);
+}
+
+void PrestigePanel::UpdateColumnLevel() {
+    GameManager& game = *GameManager::Instance();
+    const Prices prices = GetPrices();
+    if (game.currency < prices.column) return Refuse(columnLevelText.Get());
+    PlayerPrefs::SetInt("ColumnLevel", PlayerPrefs::GetInt("ColumnLevel", 1) + 1);
+    game.UpdateCurrency(-prices.column, 0.9f);
+    RefreshValues();
+    game.PlatformBlendOnPrestigePanel(0);
+}
+
+void PrestigePanel::UpdateMinItemLevel() {
+    GameManager& game = *GameManager::Instance();
+    const Prices prices = GetPrices();
+    if (game.currency < prices.item) return Refuse(minItemLevelText.Get());
+    PlayerPrefs::SetInt("PersistItemUpgrade", PlayerPrefs::GetInt("PersistItemUpgrade", 0) + 1);
+    game.defaultMinItemLevel += 1;
+    game.defaultMaxItemLevel += 1;
+    game.UpdateCurrency(-prices.item, 0.9f);
+    RefreshValues();
+}
+
+void PrestigePanel::PassTutorial() {
+    if (PlayerPrefs::GetInt("Tutorial", 0) != 2) return;
+    PlayerPrefs::SetInt("Tutorial", 3);
+    Extensions::TransformExtensions::SafeHide(GameManager::Instance()->tutorial3);
+}
+
+void PrestigePanel::Refuse(platform::Label* levelText) {
+    platform::Haptics::Play(platform::HapticType::Warning);
+    if (!levelText) return;
+    platform::Transform& shaken = levelText->transform();
+    // A refusal still shaking ends first, putting its text and scale back: otherwise this one
+    // would remember "NOT ENOUGH MONEY" as the text to return to, and keep it for good.
+    platform::Tweens::Kill(&shaken, true);
+    const platform::Ref<platform::Label> label = levelText;
+    platform::Tweens::PunchScale(shaken, glm::vec3(0.2f), 0.25f, 10, 1)
+        .SetLoops(2, platform::LoopType::Yoyo)
+        .OnStart([label] { SetText(label, "NOT ENOUGH MONEY"); })
+        .OnComplete([label, previous = levelText->text] { SetText(label, previous); });
+}
+
+} // namespace Project::Scripts::Managers

@@ -1,0 +1,81 @@
+// PrestigePanel: the upgrade panel between levels. It shows the three upgrade levels with their
+// prices and sells one more row, one more column, or a higher level for new keys.
+//
+//   creation (first activation)   refresh; the third hint while "Tutorial" is 2; money check
+//   UpdateRowLevel / UpdateColumnLevel / UpdateMinItemLevel
+//                                 buy one step: with enough money the level is saved one higher,
+//                                 the money counted down and the panel refreshed (a row also moves
+//                                 the pipe and blends the platform, a column blends it, a key
+//                                 level raises the spawn band at once); with too little the level
+//                                 text shakes and reads "NOT ENOUGH MONEY" for 0.5 s
+//   PassTutorial                  "Tutorial" 2 becomes 3 and the third hint goes
+//
+// Levels ("Lvl.<n>") and prices ("$ <price>") are read from the store and the three price tables
+// on every refresh; a level missing from its table costs 0. Rows stop at level 4 and columns at
+// 5: the text reads "MAX LEVEL", the button is disabled and its price badge hidden. A button
+// whose price is above the money gets UIManager.cantUpgradeBackground (and stays usable).
+#pragma once
+
+#include "platform/core/Component.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+class Button;
+class Label;
+} // namespace platform
+
+namespace Project::Scripts::Core {
+class LevelPriceMatching;
+}
+
+namespace Project::Scripts::Managers {
+
+class PrestigePanel : public platform::Behaviour<PrestigePanel> {
+public:
+    static constexpr int32_t kMaxRowLevel = 4;
+    static constexpr int32_t kMaxColumnLevel = 5;
+
+    std::shared_ptr<const Core::LevelPriceMatching> rowLevelPrices;      // by the current row level
+    std::shared_ptr<const Core::LevelPriceMatching> columnLevelPrices;   // by the current column level
+    std::shared_ptr<const Core::LevelPriceMatching> minItemLevelPricing; // by the shown key level
+    platform::Ref<platform::Label> rowLevelText;
+    platform::Ref<platform::Label> columnLevelText;
+    platform::Ref<platform::Label> minItemLevelText;
+    platform::Ref<platform::Label> columnPriceText; // its parent object is the price badge
+    platform::Ref<platform::Label> rowPriceText;    // its parent object is the price badge
+    platform::Ref<platform::Label> itemPriceText;
+    platform::Ref<platform::Button> columnButton;
+    platform::Ref<platform::Button> rowButton;
+    platform::Ref<platform::Button> itemButton;
+
+    struct Levels {
+        int32_t row = 1;
+        int32_t column = 1;
+        int32_t item = 0; // the saved key-level value (shown one higher)
+    };
+    struct Prices {
+        int32_t row = 0;
+        int32_t column = 0;
+        int32_t item = 0;
+    };
+
+    void Awake() override;
+
+    void UpdateRowLevel();
+    void UpdateColumnLevel();
+    void UpdateMinItemLevel();
+    void PassTutorial();
+
+private:
+    Levels GetLevels() const;
+    Prices GetPrices() const;
+    Prices GetPrices(Levels& levels) const;
+    void RefreshValues();
+    void CheckCurrencyOnBeginning();
+    // The refusal: a warning haptic and the level text shaking with "NOT ENOUGH MONEY" for 0.5 s.
+    void Refuse(platform::Label* levelText);
+};
+
+} // namespace Project::Scripts::Managers

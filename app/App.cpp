@@ -1,0 +1,268 @@
+#include "app/App.h"
+
+#include "app/DumpSections.h"
+#include "app/demo/DemoScenes.h"
+#include "app/window/OffscreenContext.h"
+#include "app/window/SdlWindow.h"
+
+#include "Project/Scenes/GameScene.h"
+#include "platform/core/Application.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/ScreenDraw.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+namespace frontend {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+volatile std::sig_atomic_t stopSignal = 0;
+void OnSignal(int) {
+    stopSignal = 1;
+}
+
+int Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "keyrings: %s\n", message.c_str());
+    return code;
+}
+
+std::string SceneList() {
+    std::string names;
+    for (const auto& [index, name] : platform::SceneManager::RegisteredScenes())
+        names += (names.empty() ? "" : ", ") + name;
+    return names;
+}
+
+} // namespace
+
+App::App(LaunchOptions options) : options_(std::move(options)), log_(DumpSections::kLogLines) {
+    platform::Debug::AddSink(&log_);
+}
+
+App::~App() {
+    DumpSections::Unregister();
+    platform::Debug::RemoveSink(&log_);
+}
+
+void App::Report(const std::string& message) {
+    std::fprintf(stderr, "keyrings: %s\n", message.c_str());
+}
+
+bool App::Screenshot(const std::string& path, std::string& error) {
+    if (!renderer_) {
+        error = "screenshot needs rendering, which --headless turns off";
+        return false;
+    }
+    if (!renderer_->Target().HasFrame()) {
+        error = "screenshot: no frame has been drawn yet (wait a frame first)";
+        return false;
+    }
+    return renderer_->Target().Read().WritePng(path, error);
+}
+
+void App::RenderHook(void* self) {
+    auto* app = static_cast<App*>(self);
+    if (app->renderError_.empty()) app->renderer_->Render(app->renderError_);
+}
+
+int App::Run() {
+    Project::Scenes::RegisterGameScenes();
+    demo::RegisterDemoScenes();
+    if (options_.listScenes) {
+        for (const auto& [index, name] : platform::SceneManager::RegisteredScenes())
+            std::printf("%d %s\n", index, name.c_str());
+        return kExitOk;
+    }
+    int sceneIndex = 0;
+    if (!options_.scene.empty()) {
+        sceneIndex = platform::SceneManager::GetBuildIndexByName(options_.scene);
+        if (sceneIndex < 0)
+            return Fail(kExitUsage,
+                        "there is no scene named '" + options_.scene + "' (scenes: " + SceneList() + ")");
+    }
+    mode_ = options_.headless ? Mode::Headless : options_.RendersOffscreen() ? Mode::Offscreen : Mode::Window;
+
+    // The script is read and checked before anything else happens.
+    if (!options_.script.empty()) {
+        scripted_ = true;
+        if (options_.script == "-") {
+            script_.UseStream(0, mode_ != Mode::Window, mode_ != Mode::Headless);
+        } else {
+            std::string error;
+            if (!script_.LoadFile(options_.script, mode_ != Mode::Headless, error))
+                return Fail(kExitUsage, error);
+        }
+    }
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    if (mode_ == Mode::Window) {
+        std::string error;
+        bool noDisplay = false;
+        auto window = SdlWindow::Create(options_.size, "Key Rings", error, noDisplay);
+        if (!window && noDisplay)
+            return Fail(kExitUsage,
+                        "no display to open a window on (" + error +
+                            "); use --headless to run without a window, or --screenshot FILE to render "
+                            "offscreen");
+        if (!window) return Fail(kExitFailure, error);
+        window_ = window.get();
+        display_ = std::move(window);
+    } else if (mode_ == Mode::Offscreen) {
+        std::string error;
+        display_ = OffscreenContext::Create(options_.size, error);
+        if (!display_) return Fail(kExitFailure, "cannot render offscreen: " + error);
+    }
+    if (display_) {
+        renderer_ = std::make_unique<FrameRenderer>();
+        std::string error;
+        if (options_.msaa < 0) {
+            // Multisampling costs a software renderer several times the frame time: an interactive
+            // window goes without; screenshots and benchmarks keep it.
+            const bool slow = mode_ == Mode::Window && Display::SoftwareRenderer();
+            options_.msaa = slow ? 0 : 4;
+            if (slow) platform::Debug::Log("Software renderer: multisampling is off (--msaa 4 turns it on)");
+        }
+        if (!renderer_->Init(options_.msaa, error)) return Fail(kExitFailure, "cannot render: " + error);
+        const glm::ivec2 pixels = display_->PixelSize();
+        platform::Screen::width = pixels.x;
+        platform::Screen::height = pixels.y;
+        if (window_ && window_->Dpi() > 0) platform::Screen::dpi = window_->Dpi();
+    } else {
+        platform::Screen::width = options_.size.x;
+        platform::Screen::height = options_.size.y;
+    }
+
+    services_.Start(options_.dataDir.empty() ? platform::Application::DefaultDataPath() : options_.dataDir,
+                    mode_ == Mode::Window);
+    platform::Runtime runtime(options_.seed);
+    DumpSections::Register(log_, services_.Sounds(), services_.HapticsPlayed());
+    platform::ScreenDraw::EnsureInstalled();
+    if (renderer_) runtime.AddHook(platform::FramePhase::Render, RenderHook, this);
+    platform::SceneManager::LoadNow(sceneIndex);
+    const int code = Loop(runtime);
+    if (renderer_) runtime.RemoveHook(platform::FramePhase::Render, RenderHook, this);
+    return code;
+}
+
+void App::PollWindow(platform::Runtime& runtime, bool& close) {
+    std::vector<WindowEvent> events;
+    window_->Poll(events);
+    for (const WindowEvent& e : events) {
+        switch (e.kind) {
+        case WindowEvent::Kind::Key:
+            platform::Input::FeedKeyDown(static_cast<platform::KeyCode>(e.key));
+            break;
+        case WindowEvent::Kind::FocusGained:
+            runtime.SendFocus(true);
+            break;
+        case WindowEvent::Kind::FocusLost:
+            runtime.SendFocus(false);
+            break;
+        case WindowEvent::Kind::Close:
+            close = true;
+            break;
+        default:
+            pointer_.Push(e);
+            break;
+        }
+    }
+}
+
+int App::Loop(platform::Runtime& runtime) {
+    const int benchWarmup = options_.benchFrames > 0 ? 10 : 0;
+    const int frameLimit = options_.benchFrames > 0 ? options_.benchFrames + benchWarmup : options_.frames;
+    bool scriptRunning = scripted_;
+    Clock::time_point last = Clock::now();
+    Clock::time_point deadline = last;
+
+    while (true) {
+        if (stopSignal) break;
+        bool close = false;
+        if (window_) PollWindow(runtime, close);
+        if (close || platform::Application::quitRequested) break;
+
+        if (scriptRunning) {
+            std::string error;
+            const ScriptRunner::Step step = script_.BeforeFrame(*this, runtime, error);
+            if (step == ScriptRunner::Step::Failed) return Fail(kExitFailure, error);
+            if (step == ScriptRunner::Step::Quit) break;
+            if (step == ScriptRunner::Step::Finished) {
+                scriptRunning = false;
+                // A window plays on after its script; other runs end with it unless given a frame count.
+                if (mode_ != Mode::Window && frameLimit < 0) break;
+            }
+            if (step == ScriptRunner::Step::Idle && mode_ != Mode::Window) continue;
+        }
+        if (frameLimit >= 0 && platform::Time::frameCount >= frameLimit) break;
+
+        pointer_.FeedFrame();
+        if (window_) {
+            const glm::ivec2 pixels = window_->PixelSize();
+            platform::Screen::width = std::max(pixels.x, 1);
+            platform::Screen::height = std::max(pixels.y, 1);
+        }
+        const Clock::time_point now = Clock::now();
+        const float measured = std::chrono::duration<float>(now - last).count();
+        last = now;
+        const bool fixedStep = mode_ != Mode::Window || scriptRunning;
+        const float delta = fixedStep ? platform::Time::kFixedDelta : std::clamp(measured, 0.0f, 0.1f);
+
+        const Clock::time_point started = Clock::now();
+        runtime.Tick(delta);
+        if (!renderError_.empty()) return Fail(kExitFailure, "cannot render: " + renderError_);
+        if (options_.benchFrames > 0) {
+            gl::Finish();
+            const Clock::time_point finished = Clock::now();
+            // For start-up benchmarks: the steady clock is the system's monotonic clock, which the
+            // process that started this one reads too.
+            if (platform::Time::frameCount == 1) {
+                std::printf("first frame rendered at %.6f s of the monotonic clock\n",
+                            std::chrono::duration<double>(finished.time_since_epoch()).count());
+                std::fflush(stdout);
+            }
+            if (platform::Time::frameCount > benchWarmup)
+                frameMillis_.push_back(std::chrono::duration<double, std::milli>(finished - started).count());
+        }
+        if (window_) {
+            window_->Present(renderer_->Target());
+            const int rate = platform::Application::targetFrameRate;
+            window_->SetVsync(rate <= 0);
+            if (rate > 0) {
+                deadline +=
+                    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+                const Clock::time_point after = Clock::now();
+                if (deadline < after - std::chrono::milliseconds(100))
+                    deadline = after; // fell behind: no catching up
+                std::this_thread::sleep_until(deadline);
+            }
+        }
+    }
+    runtime.SendQuit();
+
+    if (!options_.screenshot.empty()) {
+        std::string error;
+        if (!Screenshot(options_.screenshot, error)) return Fail(kExitFailure, error);
+    }
+    if (!frameMillis_.empty()) {
+        std::vector<double> sorted = frameMillis_;
+        std::sort(sorted.begin(), sorted.end());
+        const double median = sorted[sorted.size() / 2];
+        const double p90 = sorted[std::min(sorted.size() - 1, sorted.size() * 9 / 10)];
+        std::printf(
+            "frame time at %dx%d: median %.2f ms, 90th percentile %.2f ms over %zu frames (msaa %d; %s)\n",
+            platform::Screen::width, platform::Screen::height, median, p90, sorted.size(), options_.msaa,
+            Display::ContextDescription().c_str());
+    }
+    return kExitOk;
+}
+
+} // namespace frontend

@@ -1,0 +1,63 @@
+// App: one run of keyrings, from the command line to the exit code.
+//
+// Modes: a window (default), offscreen rendering (--screenshot, --offscreen, --bench-frames) and
+// headless (--headless: no window, no GL). Every mode runs the same frame loop: window events or
+// script commands, then Runtime::Tick, whose Render phase draws the frame when there is GL.
+// Headless, offscreen and scripted runs tick at the fixed delta of 1/60 s; an interactive window
+// ticks at the real frame time, paced at Application::targetFrameRate (vertical sync when -1).
+//
+// Every ending (quit command, closed window, frame limit, end of script, Application::Quit, a
+// signal) sends OnApplicationQuit first. A run that fails sends nothing more.
+#pragma once
+
+#include "app/LaunchOptions.h"
+#include "app/Services.h"
+#include "app/render/FrameRenderer.h"
+#include "app/script/ScriptRunner.h"
+#include "app/window/Display.h"
+#include "app/window/PointerQueue.h"
+
+#include "platform/core/Log.h"
+
+#include <memory>
+#include <vector>
+
+namespace frontend {
+
+class SdlWindow;
+
+class App : private ScriptRunner::Host {
+public:
+    explicit App(LaunchOptions options);
+    ~App() override;
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    int Run();
+
+private:
+    enum class Mode { Window, Offscreen, Headless };
+
+    bool CanRender() const override { return renderer_ != nullptr; }
+    bool Screenshot(const std::string& path, std::string& error) override;
+    void Report(const std::string& message) override;
+
+    int Loop(platform::Runtime& runtime);
+    void PollWindow(platform::Runtime& runtime, bool& close);
+    static void RenderHook(void* app);
+
+    LaunchOptions options_;
+    Mode mode_ = Mode::Window;
+    platform::LogCapture log_;
+    std::unique_ptr<Display> display_;
+    SdlWindow* window_ = nullptr; // display_ when it is a window
+    std::unique_ptr<FrameRenderer> renderer_;
+    Services services_;
+    ScriptRunner script_;
+    bool scripted_ = false;
+    PointerQueue pointer_;
+    std::string renderError_;
+    std::vector<double> frameMillis_;
+};
+
+} // namespace frontend

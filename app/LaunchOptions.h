@@ -1,0 +1,48 @@
+// LaunchOptions: the command line of keyrings.
+//
+//   keyrings                      a portrait window, playing
+//   --headless                    no window and no GPU, fixed delta of 1/60 s
+//   --screenshot FILE             renders offscreen and writes the last frame as a PNG
+//   --offscreen                   renders without a window (for scripts that take screenshots)
+//   --frames N                    stops after frame N
+//   --script FILE | -             drives the run from a file or from standard input
+//   --scene NAME                  starts in a registered scene instead of build index 0
+//   --seed N, --data-dir DIR, --size WxH, --msaa N, --bench-frames N, --list-scenes
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <optional>
+#include <string>
+
+namespace frontend {
+
+struct LaunchOptions {
+    bool headless = false;
+    bool offscreen = false;
+    int frames = -1; // -1: no limit
+    uint64_t seed = 1;
+    std::string dataDir; // empty: the user's data directory
+    std::string screenshot;
+    std::string script; // "-" is standard input
+    std::string scene;
+    glm::ivec2 size{540, 1170};
+    int msaa = -1; // -1: 4, or 0 for an interactive window on a software renderer
+    int benchFrames = 0;
+    bool listScenes = false;
+
+    // Renders without a window: screenshots, benchmarks and --offscreen.
+    bool RendersOffscreen() const { return offscreen || !screenshot.empty() || benchFrames > 0; }
+    bool Renders() const { return !headless; }
+};
+
+// Parses argv. Returns an exit code when the program should stop at once (after --help, or after
+// printing an error that names the bad option), nothing when it should run.
+std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out);
+
+// Exit codes.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1; // something failed while running
+inline constexpr int kExitUsage = 2;   // bad command line, script or environment: nothing ran
+
+} // namespace frontend

@@ -1,0 +1,37 @@
+// FrameRenderer: one frame's picture. Draws the current scene (SceneRenderer) and then the
+// frame's draw list (UiRenderer) into a FrameTarget the size of platform::Screen.
+//
+// Needs a current GL context with the gl:: functions loaded (a Display).
+#pragma once
+
+#include "app/render/FontAtlas.h"
+#include "app/render/FontTexture.h"
+#include "app/render/FrameTarget.h"
+#include "app/render/SceneRenderer.h"
+#include "app/render/UiRenderer.h"
+
+#include <string>
+
+namespace frontend {
+
+class FrameRenderer {
+public:
+    // `samples`: multisampling of the 3D scene (0 for none).
+    bool Init(int samples, std::string& error);
+    // Draws the running scene and platform::DrawList::Frame(). False when the frame buffers
+    // cannot be made at the screen size.
+    bool Render(std::string& error);
+
+    const FrameTarget& Target() const { return target_; }
+    FontAtlas& Atlas() { return atlas_; }
+
+private:
+    FontAtlas atlas_;
+    FrameTarget target_;
+    FontTexture fontTexture_;
+    SceneRenderer scene_;
+    UiRenderer ui_;
+    int samples_ = 0;
+};
+
+} // namespace frontend

@@ -1,0 +1,403 @@
+#include "app/render/SceneRenderer.h"
+
+#include "app/render/Shaders.h"
+#include "app/render/TextLayout.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Label.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace frontend {
+namespace {
+
+constexpr uint64_t kEvictAfterFrames = 120;
+
+uint64_t KeyOf(platform::ObjectId id) {
+    return (static_cast<uint64_t>(id.index) << 32) | id.generation;
+}
+
+// Used when the scene has no light: from above, slightly from the left and the viewer's side.
+const glm::vec3 kDefaultLightDirection = glm::normalize(glm::vec3(0.35f, -0.8f, 0.5f));
+
+} // namespace
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [mesh, gpu] : meshes_)
+        Release(gpu);
+    for (auto& [id, gpu] : skinned_)
+        Release(gpu);
+    for (GLuint* vao : {&textVao_, &billboardVao_})
+        if (*vao) gl::DeleteVertexArrays(1, vao);
+    for (GLuint* vbo : {&textVbo_, &billboardVbo_})
+        if (*vbo) gl::DeleteBuffers(1, vbo);
+}
+
+void SceneRenderer::Release(GpuMesh& gpu) {
+    if (gpu.vao) gl::DeleteVertexArrays(1, &gpu.vao);
+    if (gpu.vbo) gl::DeleteBuffers(1, &gpu.vbo);
+    if (gpu.ibo) gl::DeleteBuffers(1, &gpu.ibo);
+    gpu = {};
+}
+
+bool SceneRenderer::Init(std::string& error) {
+    if (!mesh_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+    if (!text_.Build("text", shaders::kTextVertex, shaders::kTextFragment, error)) return false;
+    if (!billboard_.Build("billboard", shaders::kBillboardVertex, shaders::kBillboardFragment, error))
+        return false;
+    meshUniforms_ = {
+        mesh_.Uniform("uModel"),      mesh_.Uniform("uNormalMatrix"), mesh_.Uniform("uViewProjection"),
+        mesh_.Uniform("uColor"),      mesh_.Uniform("uLit"),          mesh_.Uniform("uLightDirection"),
+        mesh_.Uniform("uLightColor"), mesh_.Uniform("uAmbient"),      mesh_.Uniform("uCameraPosition")};
+    textUniforms_ = {text_.Uniform("uModel"),       text_.Uniform("uViewProjection"),
+                     text_.Uniform("uAtlas"),       text_.Uniform("uEdge"),
+                     text_.Uniform("uOutlineEdge"), text_.Uniform("uOutlineColor")};
+    billboardViewProjection_ = billboard_.Uniform("uViewProjection");
+
+    // Text: position (2), atlas coordinate (2), colour (4).
+    gl::GenVertexArrays(1, &textVao_);
+    gl::GenBuffers(1, &textVbo_);
+    gl::BindVertexArray(textVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, textVbo_);
+    constexpr GLsizei kTextStride = 8 * sizeof(float);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kTextStride, nullptr);
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kTextStride,
+                            reinterpret_cast<void*>(2 * sizeof(float)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kTextStride,
+                            reinterpret_cast<void*>(4 * sizeof(float)));
+
+    // Billboards: position (3), corner in [-1, 1] (2), colour (4).
+    gl::GenVertexArrays(1, &billboardVao_);
+    gl::GenBuffers(1, &billboardVbo_);
+    gl::BindVertexArray(billboardVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
+    constexpr GLsizei kBillboardStride = 9 * sizeof(float);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kBillboardStride, nullptr);
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kBillboardStride,
+                            reinterpret_cast<void*>(3 * sizeof(float)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kBillboardStride,
+                            reinterpret_cast<void*>(5 * sizeof(float)));
+    gl::BindVertexArray(0);
+    return true;
+}
+
+platform::Camera* SceneRenderer::ViewCamera(platform::Scene& scene) {
+    std::vector<platform::Camera*> cameras;
+    scene.FindObjectsOfType(cameras);
+    platform::Camera* first = nullptr;
+    for (platform::Camera* c : cameras) {
+        if (!c->enabled()) continue;
+        if (c->gameObject().tag == "MainCamera") return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& fontTexture,
+                         const std::vector<platform::Billboard>& billboards) {
+    ++frame_;
+    platform::Camera* camera = ViewCamera(scene);
+    const platform::Color background =
+        camera ? camera->backgroundColor : platform::Color(0.1f, 0.1f, 0.15f, 1);
+    gl::ClearColor(background.r, background.g, background.b, 1);
+    gl::ClearDepthf(1);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera) {
+        Evict();
+        return;
+    }
+    const glm::mat4 view = camera->ViewMatrix();
+    viewProjection_ = camera->ProjectionMatrix() * view;
+    cameraPosition_ = camera->transform().GetPosition();
+    auto viewDepth = [&](const glm::vec3& world) { return -(view * glm::vec4(world, 1)).z; };
+
+    std::vector<platform::Renderer*> renderers;
+    scene.FindObjectsOfType(renderers);
+    std::vector<const platform::Renderer*> opaque;
+    std::vector<Item> blended;
+    for (const platform::Renderer* r : renderers) {
+        if (!r->enabled() || !r->mesh || r->mesh->indices.empty()) continue;
+        const platform::Material* m = r->DrawnMaterial();
+        if (m && m->IsTransparent()) {
+            if (m->color.a > 0) blended.push_back({r, nullptr, viewDepth(r->transform().GetPosition())});
+        } else {
+            opaque.push_back(r);
+        }
+    }
+    std::vector<platform::Label*> labels;
+    scene.FindObjectsOfType(labels);
+    for (const platform::Label* l : labels) {
+        // Labels under a canvas are interface text, drawn by the interface.
+        if (!l->enabled() || l->text.empty() || dynamic_cast<const platform::RectTransform*>(&l->transform()))
+            continue;
+        blended.push_back({nullptr, l, viewDepth(l->transform().GetPosition())});
+    }
+    std::stable_sort(blended.begin(), blended.end(),
+                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
+
+    glm::vec3 lightDirection = kDefaultLightDirection;
+    glm::vec3 lightColor(1.0f, 0.97f, 0.92f);
+    glm::vec3 ambient(0.42f, 0.44f, 0.5f);
+    if (const auto* light = scene.FindObjectOfType<platform::Light>(); light && light->enabled()) {
+        lightDirection = glm::normalize(light->transform().Forward());
+        lightColor = glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
+        ambient = {light->ambient.r, light->ambient.g, light->ambient.b};
+    }
+
+    mesh_.Use();
+    gl::UniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
+    gl::Uniform3f(meshUniforms_.lightDirection, lightDirection.x, lightDirection.y, lightDirection.z);
+    gl::Uniform3f(meshUniforms_.lightColor, lightColor.x, lightColor.y, lightColor.z);
+    gl::Uniform3f(meshUniforms_.ambient, ambient.x, ambient.y, ambient.z);
+    gl::Uniform3f(meshUniforms_.cameraPosition, cameraPosition_.x, cameraPosition_.y, cameraPosition_.z);
+    text_.Use();
+    gl::UniformMatrix4fv(textUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
+    gl::Uniform1i(textUniforms_.atlas, 0);
+
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    gl::Disable(GL_BLEND);
+    mesh_.Use();
+    for (const platform::Renderer* r : opaque)
+        DrawMesh(*r);
+
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    for (const Item& item : blended) {
+        if (item.renderer) {
+            mesh_.Use();
+            DrawMesh(*item.renderer);
+        } else {
+            DrawLabel(*item.label, atlas, fontTexture);
+        }
+    }
+    DrawBillboards(billboards, view);
+
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_BLEND);
+    gl::FrontFace(GL_CCW);
+    gl::BindVertexArray(0);
+    Evict();
+}
+
+void SceneRenderer::Fill(GpuMesh& gpu, const platform::Mesh& mesh, const std::vector<glm::vec3>& positions) {
+    if (!gpu.vao) {
+        gl::GenVertexArrays(1, &gpu.vao);
+        gl::GenBuffers(1, &gpu.vbo);
+        gl::GenBuffers(1, &gpu.ibo);
+        gl::BindVertexArray(gpu.vao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        gl::EnableVertexAttribArray(0);
+        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        gl::EnableVertexAttribArray(1);
+        gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                                reinterpret_cast<void*>(3 * sizeof(float)));
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    }
+    scratch_.resize(positions.size() * 6);
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const glm::vec3 n = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
+        float* v = &scratch_[i * 6];
+        v[0] = positions[i].x;
+        v[1] = positions[i].y;
+        v[2] = positions[i].z;
+        v[3] = n.x;
+        v[4] = n.y;
+        v[5] = n.z;
+    }
+    gl::BindVertexArray(gpu.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    const auto bytes = static_cast<GLsizeiptr>(scratch_.size() * sizeof(float));
+    if (positions.size() == gpu.vertexCapacity && gpu.version == mesh.version) {
+        gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, scratch_.data());
+    } else {
+        gl::BufferData(GL_ARRAY_BUFFER, bytes, scratch_.data(), GL_DYNAMIC_DRAW);
+        gpu.vertexCapacity = positions.size();
+    }
+    if (gpu.version != mesh.version) {
+        // An index past the vertices would make the driver read out of bounds: draw nothing.
+        const bool valid = std::all_of(mesh.indices.begin(), mesh.indices.end(),
+                                       [&](uint32_t i) { return i < positions.size(); });
+        if (!valid)
+            platform::Debug::LogError("Mesh \"" + mesh.name + "\" has an index past its vertices; not drawn");
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
+                       GL_STATIC_DRAW);
+        gpu.indexCount = valid ? static_cast<GLsizei>(mesh.indices.size()) : 0;
+        gpu.version = mesh.version;
+    }
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::Upload(const platform::Renderer& renderer) {
+    const platform::Mesh& mesh = *renderer.mesh;
+    const auto* skinned = dynamic_cast<const platform::SkinnedMeshRenderer*>(&renderer);
+    bool deform = false;
+    if (skinned && mesh.blendShapeCount() > 0)
+        for (float w : skinned->BlendShapeWeights())
+            deform = deform || w != 0;
+    if (!deform) {
+        GpuMesh& gpu = meshes_[&mesh];
+        if (!gpu.vao || gpu.version != mesh.version) Fill(gpu, mesh, mesh.positions);
+        gpu.mesh = renderer.mesh;
+        gpu.lastUsed = frame_;
+        return &gpu;
+    }
+    std::vector<glm::vec3> positions = mesh.positions;
+    const std::vector<float>& weights = skinned->BlendShapeWeights();
+    for (size_t s = 0; s < weights.size() && s < mesh.blendShapes.size(); ++s) {
+        if (weights[s] == 0) continue;
+        const float k = weights[s] / 100.0f;
+        const std::vector<glm::vec3>& deltas = mesh.blendShapes[s].deltaPositions;
+        const size_t n = std::min(deltas.size(), positions.size());
+        for (size_t i = 0; i < n; ++i)
+            positions[i] += deltas[i] * k;
+    }
+    GpuMesh& gpu = skinned_[KeyOf(renderer.GetInstanceId())];
+    if (gpu.mesh != renderer.mesh) gpu.version = 0; // another mesh now: indices again
+    Fill(gpu, mesh, positions);
+    gpu.mesh = renderer.mesh;
+    gpu.lastUsed = frame_;
+    return &gpu;
+}
+
+void SceneRenderer::DrawMesh(const platform::Renderer& renderer) {
+    GpuMesh* gpu = Upload(renderer);
+    if (!gpu || gpu->indexCount == 0) return;
+    const glm::mat4 model = renderer.transform().GetLocalToWorldMatrix();
+    const glm::mat3 linear(model);
+    const float det = glm::determinant(linear);
+    if (std::abs(det) < 1e-12f) return; // flattened to nothing
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+    // The view mirrors the left-handed world into GL's right-handed one, so front faces wind
+    // clockwise on screen; a mirrored transform turns that around once more.
+    gl::FrontFace(det < 0 ? GL_CCW : GL_CW);
+    const platform::Material* material = renderer.DrawnMaterial();
+    const platform::Color c = material ? material->color : platform::Color::White();
+    gl::UniformMatrix4fv(meshUniforms_.model, 1, GL_FALSE, glm::value_ptr(model));
+    gl::UniformMatrix3fv(meshUniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    gl::Uniform4f(meshUniforms_.color, c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f));
+    gl::Uniform1i(meshUniforms_.lit, !material || material->lit ? 1 : 0);
+    gl::BindVertexArray(gpu->vao);
+    gl::DrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void SceneRenderer::DrawLabel(const platform::Label& label, FontAtlas& atlas, FontTexture& fontTexture) {
+    TextStyle style;
+    style.lineHeight = label.fontSize;
+    style.color = label.color;
+    style.bold = label.bold;
+    style.richText = label.richText;
+    style.alignment = label.alignment;
+    style.verticalAlignment = label.verticalAlignment;
+    const TextBlock block = LayoutText(atlas, label.text, style);
+    if (block.glyphs.empty()) return;
+    fontTexture.Sync(atlas);
+
+    scratch_.clear();
+    for (const LaidGlyph& g : block.glyphs) {
+        const float corners[6][4] = {
+            {g.min.x, g.min.y, g.uvMin.x, g.uvMin.y}, {g.max.x, g.min.y, g.uvMax.x, g.uvMin.y},
+            {g.max.x, g.max.y, g.uvMax.x, g.uvMax.y}, {g.min.x, g.min.y, g.uvMin.x, g.uvMin.y},
+            {g.max.x, g.max.y, g.uvMax.x, g.uvMax.y}, {g.min.x, g.max.y, g.uvMin.x, g.uvMax.y},
+        };
+        for (const auto& v : corners)
+            scratch_.insert(scratch_.end(),
+                            {v[0], v[1], v[2], v[3], g.color.r, g.color.g, g.color.b, g.color.a});
+    }
+    float outlineEdge = 1.0f;
+    if (label.outlineWidth > 0 && block.unitsPerAtlasPixel > 0) {
+        const float atlasPixels =
+            std::min(label.outlineWidth / block.unitsPerAtlasPixel, FontAtlas::kSpread - 1.0f);
+        outlineEdge = FontAtlas::kEdgeValue - atlasPixels * FontAtlas::kValuePerPixel;
+    }
+    const glm::mat4 model = label.transform().GetLocalToWorldMatrix();
+    text_.Use();
+    fontTexture.Bind();
+    gl::UniformMatrix4fv(textUniforms_.model, 1, GL_FALSE, glm::value_ptr(model));
+    gl::Uniform1f(textUniforms_.edge, FontAtlas::kEdgeValue);
+    gl::Uniform1f(textUniforms_.outlineEdge, outlineEdge);
+    gl::Uniform4f(textUniforms_.outlineColor, label.outlineColor.r, label.outlineColor.g,
+                  label.outlineColor.b, label.outlineColor.a);
+    gl::Disable(GL_CULL_FACE);
+    // Labels usually sit on a face; pull them forward in depth so they never fight it.
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(-1, -4);
+    gl::BindVertexArray(textVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, textVbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
+                   GL_STREAM_DRAW);
+    gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 8));
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+    gl::Enable(GL_CULL_FACE);
+}
+
+void SceneRenderer::DrawBillboards(const std::vector<platform::Billboard>& billboards,
+                                   const glm::mat4& view) {
+    if (billboards.empty()) return;
+    // Camera axes in the world: rows of the view's rotation (the view mirrors z, not x or y).
+    const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
+    const glm::vec3 up(view[0][1], view[1][1], view[2][1]);
+    std::vector<const platform::Billboard*> order;
+    order.reserve(billboards.size());
+    for (const platform::Billboard& b : billboards)
+        order.push_back(&b);
+    auto depth = [&](const platform::Billboard* b) { return -(view * glm::vec4(b->position, 1)).z; };
+    std::stable_sort(order.begin(), order.end(), [&](auto* a, auto* b) { return depth(a) > depth(b); });
+    scratch_.clear();
+    for (const platform::Billboard* b : order) {
+        const float half = b->size * 0.5f;
+        const float angle = glm::radians(b->rotation);
+        const float c = std::cos(angle), s = std::sin(angle);
+        const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& k : corners) {
+            const float x = (k[0] * c - k[1] * s) * half;
+            const float y = (k[0] * s + k[1] * c) * half;
+            const glm::vec3 p = b->position + right * x + up * y;
+            scratch_.insert(scratch_.end(),
+                            {p.x, p.y, p.z, k[0], k[1], b->color.r, b->color.g, b->color.b, b->color.a});
+        }
+    }
+    billboard_.Use();
+    gl::UniformMatrix4fv(billboardViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection_));
+    gl::Disable(GL_CULL_FACE);
+    gl::BindVertexArray(billboardVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
+                   GL_STREAM_DRAW);
+    gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 9));
+}
+
+void SceneRenderer::Evict() {
+    auto sweep = [this](auto& cache) {
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
+                Release(it->second);
+                it = cache.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    sweep(meshes_);
+    sweep(skinned_);
+}
+
+} // namespace frontend

@@ -1,0 +1,187 @@
+#include "app/render/UiRenderer.h"
+
+#include "app/render/Shaders.h"
+#include "app/render/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace frontend {
+namespace {
+
+constexpr float kShapeRect = 0, kShapeRounded = 1, kShapeCircle = 2, kShapeIcon = 3, kShapeGlyph = 4;
+
+float ShapeKind(platform::SpriteShape shape) {
+    switch (shape) {
+    case platform::SpriteShape::Rect:
+        return kShapeRect;
+    case platform::SpriteShape::RoundedRect:
+        return kShapeRounded;
+    case platform::SpriteShape::Circle:
+        return kShapeCircle;
+    case platform::SpriteShape::Icon:
+        return kShapeIcon;
+    }
+    return kShapeRect;
+}
+
+void Put(float (&out)[4], const platform::Color& c) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = std::clamp(c.a, 0.0f, 1.0f);
+}
+
+} // namespace
+
+UiRenderer::~UiRenderer() {
+    if (vao_) gl::DeleteVertexArrays(1, &vao_);
+    if (vbo_) gl::DeleteBuffers(1, &vbo_);
+}
+
+bool UiRenderer::Init(std::string& error) {
+    if (!program_.Build("interface", shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+    screen_ = program_.Uniform("uScreen");
+    atlasUniform_ = program_.Uniform("uAtlas");
+    gl::GenVertexArrays(1, &vao_);
+    gl::GenBuffers(1, &vbo_);
+    gl::BindVertexArray(vao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    constexpr GLsizei kStride = sizeof(Vertex);
+    for (GLuint i = 0; i < 6; ++i) {
+        gl::EnableVertexAttribArray(i);
+        gl::VertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, kStride,
+                                reinterpret_cast<void*>(i * 4 * sizeof(float)));
+    }
+    gl::BindVertexArray(0);
+    return true;
+}
+
+void UiRenderer::Emit(glm::vec2 min, glm::vec2 max, const Vertex& prototype, glm::vec2 centre,
+                      glm::vec2 uvMin, glm::vec2 uvMax) {
+    const glm::vec2 corners[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    for (const glm::vec2& k : corners) {
+        Vertex v = prototype;
+        const glm::vec2 p = min + (max - min) * k;
+        const glm::vec2 uv = uvMin + (uvMax - uvMin) * k;
+        v.position[0] = p.x;
+        v.position[1] = p.y;
+        v.local[0] = p.x - centre.x;
+        v.local[1] = p.y - centre.y;
+        v.uv[0] = uv.x;
+        v.uv[1] = uv.y;
+        vertices_.push_back(v);
+    }
+}
+
+void UiRenderer::AddQuad(const platform::UiQuad& q) {
+    const glm::vec2 lo = glm::min(q.min, q.max), hi = glm::max(q.min, q.max);
+    const glm::vec2 half = (hi - lo) * 0.5f;
+    if (half.x <= 0 || half.y <= 0) return;
+    const float shadow = std::max(q.shadow, 0.0f);
+    const float border = std::max(q.borderWidth, 0.0f);
+    if (q.color.a <= 0 && (border <= 0 || q.borderColor.a <= 0) && shadow <= 0) return;
+    Vertex v{};
+    v.half[0] = half.x;
+    v.half[1] = half.y;
+    v.radius = std::max(q.cornerRadius, 0.0f);
+    v.border = border;
+    v.shadow = shadow;
+    v.kind = ShapeKind(q.shape);
+    Put(v.color, q.color);
+    Put(v.borderColor, q.borderColor);
+    v.extra[0] = static_cast<float>(static_cast<int>(q.icon));
+    // Room for the antialiased edge and for the shadow, which falls a little below the shape.
+    const float pad = 1.5f + (shadow > 0 ? shadow * 1.4f : 0.0f);
+    const glm::vec2 centre = (lo + hi) * 0.5f;
+    Emit(lo - glm::vec2(pad), hi + glm::vec2(pad), v, centre, {0, 0}, {0, 0});
+}
+
+void UiRenderer::AddText(const platform::UiText& t, FontAtlas& atlas) {
+    if (t.text.empty() || t.pixelSize <= 0) return;
+    const glm::vec2 lo = glm::min(t.min, t.max), hi = glm::max(t.min, t.max);
+    TextStyle style;
+    style.lineHeight = t.pixelSize;
+    style.color = t.color;
+    style.bold = t.bold;
+    style.richText = t.richText;
+    style.alignment = t.alignment;
+    style.verticalAlignment = t.verticalAlignment;
+    TextBlock block = LayoutText(atlas, t.text, style);
+    const float boxWidth = hi.x - lo.x;
+    if (t.shrinkToFit && boxWidth > 0 && block.Width() > boxWidth) {
+        style.lineHeight *= boxWidth / block.Width();
+        block = LayoutText(atlas, t.text, style);
+    }
+    glm::vec2 anchor;
+    switch (t.alignment) {
+    case platform::TextAlignment::Left:
+        anchor.x = lo.x;
+        break;
+    case platform::TextAlignment::Center:
+        anchor.x = (lo.x + hi.x) * 0.5f;
+        break;
+    case platform::TextAlignment::Right:
+        anchor.x = hi.x;
+        break;
+    }
+    switch (t.verticalAlignment) {
+    case platform::TextVerticalAlignment::Top:
+        anchor.y = hi.y;
+        break;
+    case platform::TextVerticalAlignment::Middle:
+        anchor.y = (lo.y + hi.y) * 0.5f;
+        break;
+    case platform::TextVerticalAlignment::Bottom:
+        anchor.y = lo.y;
+        break;
+    }
+    // Whole-pixel baselines keep small text crisp.
+    anchor = glm::round(anchor);
+    float outlineEdge = 1.0f;
+    if (t.outlineWidth > 0 && block.unitsPerAtlasPixel > 0) {
+        const float atlasPixels =
+            std::min(t.outlineWidth / block.unitsPerAtlasPixel, FontAtlas::kSpread - 1.0f);
+        outlineEdge = FontAtlas::kEdgeValue - atlasPixels * FontAtlas::kValuePerPixel;
+    }
+    for (const LaidGlyph& g : block.glyphs) {
+        Vertex v{};
+        v.kind = kShapeGlyph;
+        Put(v.color, g.color);
+        Put(v.borderColor, t.outlineColor);
+        v.extra[0] = FontAtlas::kEdgeValue;
+        v.extra[1] = outlineEdge;
+        Emit(anchor + g.min, anchor + g.max, v, anchor, g.uvMin, g.uvMax);
+    }
+}
+
+void UiRenderer::Draw(const std::vector<platform::UiItem>& items, glm::ivec2 size, FontAtlas& atlas,
+                      FontTexture& fontTexture) {
+    vertices_.clear();
+    for (const platform::UiItem& item : items) {
+        if (item.kind == platform::UiItem::Kind::Quad)
+            AddQuad(item.quad);
+        else
+            AddText(item.text, atlas);
+    }
+    if (vertices_.empty()) return;
+    fontTexture.Sync(atlas);
+    program_.Use();
+    gl::Uniform2f(screen_, static_cast<float>(size.x), static_cast<float>(size.y));
+    gl::Uniform1i(atlasUniform_, 0);
+    fontTexture.Bind();
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::BindVertexArray(vao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                   vertices_.data(), GL_STREAM_DRAW);
+    gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    gl::BindVertexArray(0);
+    gl::Disable(GL_BLEND);
+}
+
+} // namespace frontend

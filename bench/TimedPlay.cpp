@@ -1,0 +1,238 @@
+#include "bench/TimedPlay.h"
+
+#include "bench/AllocationCounter.h"
+
+#include "Project/Scenes/GameScene.h"
+#include "Project/Scripts/Core/Circle.h"
+#include "Project/Scripts/Core/Column.h"
+#include "Project/Scripts/Core/Item.h"
+#include "Project/Scripts/Core/Level.h"
+#include "Project/Scripts/Core/PlayerGrid.h"
+#include "Project/Scripts/Core/Slot.h"
+#include "Project/Scripts/Managers/GameManager.h"
+#include "Project/Scripts/Managers/PrestigePanel.h"
+#include "Project/Scripts/Managers/UIManager.h"
+#include "platform/audio/Audio.h"
+#include "platform/backends/sqlite/OpenPreferenceStore.h"
+#include "platform/core/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/debug/ScriptHooks.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/ScreenDraw.h"
+#include "platform/tween/Tween.h"
+
+#include <vector>
+
+namespace bench {
+
+using Project::Scripts::Core::Circle;
+using Project::Scripts::Core::Column;
+using Project::Scripts::Core::Item;
+using Project::Scripts::Core::PlayerGrid;
+using Project::Scripts::Managers::GameManager;
+using Project::Scripts::Managers::PrestigePanel;
+using Project::Scripts::Managers::UIManager;
+using Clock = TimedPrefsStore::Clock;
+
+namespace {
+
+constexpr int kMaxPauseFrames = 15;     // a player's pause between two taps, up to 0.25 s
+constexpr int kMistakePercent = 5;      // taps on any column, fitting or not
+constexpr int kCollectAfterFrames = 30; // the level-won panel is read before the reward is collected
+constexpr int kGiveUpFrames = 1800;     // a level end that never reaches the upgrade panel
+
+double Seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// The key the game sends from a column: the first slot's, front first, that holds one.
+const Item* FrontKey(const Column& column) {
+    for (const auto& slot : column.mySlots)
+        if (slot && slot->myItem) return slot->myItem.Get();
+    return nullptr;
+}
+
+bool Fits(const GameManager& game, int level) {
+    if (const auto* layout = game.currentLevel.Get())
+        for (const platform::Ref<Circle>& ring : layout->circles)
+            if (ring && ring->HasPossibleSlots(level)) return true;
+    return false;
+}
+
+} // namespace
+
+TimedPlay::TimedPlay(const std::string& dataDirectory, uint64_t seed) : random_(static_cast<uint32_t>(seed)) {
+    // As the front end starts a headless run, with silent devices.
+    Project::Scenes::RegisterGameScenes();
+    platform::Debug::SetConsoleLevel(platform::LogLevel::Info, false);
+    platform::Screen::width = 540;
+    platform::Screen::height = 1170;
+    platform::Application::persistentDataPath = dataDirectory;
+    auto store = std::make_unique<TimedPrefsStore>(OpenPreferenceStore(dataDirectory));
+    store_ = store.get();
+    platform::PlayerPrefs::SetStore(std::move(store));
+    platform::AudioListener::SetBackend(nullptr);
+    platform::Haptics::SetBackend(nullptr);
+    runtime_ = std::make_unique<platform::Runtime>(seed);
+    // Added before anything else hooks these phases, so they run first in them.
+    runtime_->AddHook(platform::FramePhase::Gui, GuiHook, this);
+    runtime_->AddHook(platform::FramePhase::EndOfFrame, EndOfFrameHook, this);
+    platform::ScreenDraw::EnsureInstalled();
+    platform::SceneManager::LoadNow(0);
+}
+
+TimedPlay::~TimedPlay() {
+    runtime_->SendQuit();
+    runtime_->RemoveHook(platform::FramePhase::Gui, GuiHook, this);
+    runtime_->RemoveHook(platform::FramePhase::EndOfFrame, EndOfFrameHook, this);
+    runtime_.reset();
+    platform::PlayerPrefs::SetStore(std::make_unique<platform::MemoryPrefsStore>());
+}
+
+void TimedPlay::GuiHook(void* self) {
+    static_cast<TimedPlay*>(self)->guiReached_ = Clock::now();
+}
+
+void TimedPlay::EndOfFrameHook(void* self) {
+    static_cast<TimedPlay*>(self)->endOfFrameReached_ = Clock::now();
+}
+
+TimedPlay::Phase TimedPlay::CurrentPhase() const {
+    if (newScene_) return Phase::NewScene;
+    const GameManager* game = platform::FindObjectOfType<GameManager>();
+    if (!game) return Phase::Play;
+    if (game->gameState == GameManager::GameState::Succeed ||
+        game->gameState == GameManager::GameState::Stuck)
+        return Phase::LevelEnd;
+    // A merge that ends after the level was won sets the state back to Playing, while taps stay
+    // off and the level-won panel, then the upgrade panel, is up: the player sees the level's end.
+    if (const UIManager* ui = platform::FindObjectOfType<UIManager>()) {
+        const platform::GameObject* won = ui->SucceedPanel.Get();
+        const PrestigePanel* upgrades = ui->prestigePanel.Get();
+        if ((won && won->activeInHierarchy()) || (upgrades && upgrades->gameObject().activeInHierarchy()))
+            return Phase::LevelEnd;
+    }
+    const PlayerGrid* grid = platform::FindObjectOfType<PlayerGrid>();
+    return grid && grid->IsBuilding() ? Phase::Building : Phase::Play;
+}
+
+void TimedPlay::Tap() {
+    if (releasePending_) {
+        platform::Input::FeedPointerUp(releaseAt_);
+        releasePending_ = false;
+        return;
+    }
+    if (platform::Tweens::IsTweening("Merging") || platform::Tweens::IsTweening("ItemTravel") ||
+        platform::Tweens::IsTweening("ColumnMove"))
+        return; // the game takes no tap now: wait, as a player waits for the keys to settle
+    if (pauseFrames_ > 0) {
+        --pauseFrames_;
+        return;
+    }
+    const GameManager* game = platform::FindObjectOfType<GameManager>();
+    const PlayerGrid* grid = platform::FindObjectOfType<PlayerGrid>();
+    const platform::ScriptHooks::ColumnLocator locate = platform::ScriptHooks::GetColumnLocator();
+    if (!game || !grid || !locate) return;
+
+    std::vector<int> fitting;
+    std::vector<int> all;
+    for (size_t c = 0; c < grid->columns.size(); ++c) {
+        const Column* column = grid->columns[c].Get();
+        const Item* front = column ? FrontKey(*column) : nullptr;
+        if (!front) continue;
+        all.push_back(static_cast<int>(c));
+        if (Fits(*game, front->currentLevel)) fitting.push_back(static_cast<int>(c));
+    }
+    const bool mistake = std::uniform_int_distribution<int>(0, 99)(random_) < kMistakePercent;
+    const std::vector<int>& choices = fitting.empty() || mistake ? all : fitting;
+    if (choices.empty()) return;
+    const int column = choices[std::uniform_int_distribution<size_t>(0, choices.size() - 1)(random_)];
+    glm::vec2 point;
+    if (!locate(column, point)) return;
+    platform::Input::FeedPointerDown(point);
+    releasePending_ = true;
+    releaseAt_ = point;
+    pauseFrames_ = std::uniform_int_distribution<int>(0, kMaxPauseFrames)(random_);
+    ++taps_;
+}
+
+void TimedPlay::AdvanceLevelEnd() {
+    if (releasePending_) {
+        platform::Input::FeedPointerUp(releaseAt_);
+        releasePending_ = false;
+    }
+    ++levelEndFrames_;
+    GameManager* game = platform::FindObjectOfType<GameManager>();
+    const UIManager* ui = platform::FindObjectOfType<UIManager>();
+    if (!game || !ui) return;
+    // What the prestige button does.
+    if (levelEndFrames_ == kCollectAfterFrames) game->PrestigeStart();
+    PrestigePanel* panel = ui->prestigePanel.Get();
+    const bool upgrading = panel && panel->gameObject().activeInHierarchy();
+    if (!upgrading && levelEndFrames_ < kGiveUpFrames) return;
+    // The upgrade panel: one purchase a frame (each refused without the money), in turn.
+    if (upgrading && upgradeStep_ < 3) {
+        switch ((levelsFinished_ + upgradeStep_) % 3) {
+        case 0:
+            panel->UpdateColumnLevel();
+            break;
+        case 1:
+            panel->UpdateRowLevel();
+            break;
+        default:
+            panel->UpdateMinItemLevel();
+            break;
+        }
+        panel->PassTutorial();
+        ++upgradeStep_;
+        return;
+    }
+    NextLevel();
+}
+
+void TimedPlay::NextLevel() {
+    GameManager* game = platform::FindObjectOfType<GameManager>();
+    if (!game || reloadRequested_) return;
+    const Clock::time_point begin = Clock::now();
+    game->LoadLevel(false);
+    loadLevelSeconds_ = Seconds(begin, Clock::now());
+    reloadRequested_ = true;
+}
+
+TimedPlay::Frame TimedPlay::Step() {
+    Frame frame;
+    frame.phase = CurrentPhase();
+    frame.level = levelsFinished_;
+    // A scene that goes at the end of this frame takes no more input.
+    if (!reloadRequested_ && frame.phase == Phase::Play) Tap();
+    if (!reloadRequested_ && frame.phase == Phase::LevelEnd) AdvanceLevelEnd();
+    const bool reload = reloadRequested_;
+    if (reload) frame.phase = Phase::Reload;
+
+    store_->BeginFrame();
+    const uint64_t allocationsBefore = AllocationCounter::Count();
+    const Clock::time_point begin = Clock::now();
+    runtime_->Tick(platform::Time::kFixedDelta);
+    const Clock::time_point end = Clock::now();
+    frame.allocations = AllocationCounter::Count() - allocationsBefore;
+    frame.logicSeconds = Seconds(begin, guiReached_);
+    frame.tickSeconds = Seconds(begin, end);
+    frame.store = store_->Frame();
+
+    newScene_ = reload;
+    if (reload) {
+        frame.reloadSeconds = loadLevelSeconds_ + Seconds(endOfFrameReached_, end);
+        reloadRequested_ = false;
+        levelEndFrames_ = 0;
+        upgradeStep_ = 0;
+        pauseFrames_ = 0;
+        ++levelsFinished_;
+    }
+    return frame;
+}
+
+} // namespace bench

@@ -1,0 +1,10 @@
+// EmptyEvent: a multicast event without arguments.
+#pragma once
+
+#include "platform/ui/Event.h"
+
+namespace Extensions {
+
+class EmptyEvent : public platform::Event<> {};
+
+} // namespace Extensions

@@ -1,0 +1,273 @@
+// Rendering, checked by regions of real frames drawn offscreen (no golden images): the demo
+// scene's keys, numbers, ring and platform; pixels against ray casts; blending order; blend
+// shapes; text sharpness.
+#include "OffscreenFixture.h"
+
+#include "app/demo/DemoScenes.h"
+#include "app/demo/RenderDemo.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Label.h"
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+
+namespace {
+
+using frontend::Rgb;
+using frontend::RgbImage;
+using platform::Color;
+using platform::GameObject;
+
+platform::Camera& MakeCamera(glm::vec3 position = {0, 0, -10}, glm::vec3 euler = {0, 0, 0},
+                             Color background = {0, 0, 0, 1}) {
+    GameObject& o = GameObject::Create("Camera");
+    o.tag = "MainCamera";
+    o.transform().SetPosition(position);
+    o.transform().SetEulerAngles(euler);
+    auto& camera = o.AddComponent<platform::Camera>();
+    camera.backgroundColor = background;
+    return camera;
+}
+
+// A flat quad in the XY plane facing a camera that looks along +Z.
+platform::MeshPtr Quad(float half) {
+    auto mesh = std::make_shared<platform::Mesh>();
+    mesh->positions = {{-half, -half, 0}, {-half, half, 0}, {half, half, 0}, {half, -half, 0}};
+    mesh->normals.assign(4, glm::vec3(0, 0, -1));
+    mesh->indices = {0, 1, 2, 0, 2, 3};
+    return mesh;
+}
+
+template <class R = platform::MeshRenderer>
+R& MakeMesh(const std::string& name, platform::MeshPtr mesh, Color color, glm::vec3 position,
+            bool lit = false) {
+    GameObject& o = GameObject::Create(name);
+    o.transform().SetPosition(position);
+    auto& r = o.AddComponent<R>();
+    r.mesh = std::move(mesh);
+    r.SetSharedMaterial(platform::MakeMaterial(name, color, lit));
+    return r;
+}
+
+glm::vec2 Project(glm::vec3 world) {
+    return glm::vec2(platform::Camera::main()->WorldToScreenPoint(world));
+}
+
+Rgb PixelAt(const RgbImage& image, glm::vec3 world) {
+    const glm::ivec2 p = ImagePixel(Project(world), image.height);
+    return image.At(p.x, p.y);
+}
+
+// Chromaticity: colour with brightness divided out, so lighting does not hide the hue.
+glm::vec3 Hue(Rgb c) {
+    const glm::vec3 v(c.r, c.g, c.b);
+    return v / std::max(1.0f, v.x + v.y + v.z);
+}
+
+} // namespace
+
+class RenderDemoTest : public OffscreenFixture {
+protected:
+    void SetUp() override {
+        OffscreenFixture::SetUp();
+        frontend::demo::RegisterDemoScenes();
+        platform::SceneManager::LoadNow(frontend::demo::kFirstDemoBuildIndex);
+        runtime.Tick();
+    }
+    const platform::Transform& Find(const std::string& name) {
+        return runtime.scene().Find(name)->transform();
+    }
+};
+
+TEST_F(RenderDemoTest, KeysShowTheirColourWhereTheyStand) {
+    const RgbImage image = Render(540, 1170);
+    const Rgb background = ToRgb(platform::Camera::main()->backgroundColor);
+    EXPECT_LT(Distance(image.At(3, 3), background), 3);
+    EXPECT_LT(Distance(image.At(536, 1166), background), 3);
+
+    // Each key's face, away from its number, is nearer in hue to its own colour than to any
+    // other key's.
+    std::vector<glm::vec3> hues;
+    for (int n : frontend::demo::kDemoKeyNumbers) {
+        const auto* r =
+            runtime.scene().Find("Key " + std::to_string(n))->GetComponent<platform::MeshRenderer>();
+        hues.push_back(Hue(ToRgb(r->DrawnMaterial()->color)));
+    }
+    for (size_t i = 0; i < hues.size(); ++i) {
+        const platform::Transform& key = Find("Key " + std::to_string(frontend::demo::kDemoKeyNumbers[i]));
+        SCOPED_TRACE("Key " + std::to_string(frontend::demo::kDemoKeyNumbers[i]));
+        for (glm::vec3 local : {glm::vec3(0.4f, -0.42f, -0.6f), glm::vec3(-0.4f, 0.42f, -0.6f)}) {
+            const Rgb seen = PixelAt(image, key.TransformPoint(local));
+            EXPECT_GT(Distance(seen, background), 60);
+            size_t nearest = 0;
+            for (size_t k = 1; k < hues.size(); ++k)
+                if (glm::length(Hue(seen) - hues[k]) < glm::length(Hue(seen) - hues[nearest])) nearest = k;
+            EXPECT_EQ(nearest, i);
+        }
+    }
+}
+
+TEST_F(RenderDemoTest, NumbersAreDrawnLightOnTheCentreOfEachKeyFace) {
+    const RgbImage image = Render(540, 1170);
+    for (int n : frontend::demo::kDemoKeyNumbers) {
+        SCOPED_TRACE("Key " + std::to_string(n));
+        const platform::Transform& key = Find("Key " + std::to_string(n));
+        const glm::vec2 lo = Project(key.TransformPoint({-0.45f, -0.45f, -0.6f}));
+        const glm::vec2 hi = Project(key.TransformPoint({0.45f, 0.45f, -0.6f}));
+        const glm::vec2 centre = Project(key.TransformPoint({0, 0, -0.6f}));
+        int light = 0;
+        glm::vec2 sum(0);
+        for (int y = static_cast<int>(std::min(lo.y, hi.y)); y < static_cast<int>(std::max(lo.y, hi.y)); ++y)
+            for (int x = static_cast<int>(std::min(lo.x, hi.x)); x < static_cast<int>(std::max(lo.x, hi.x));
+                 ++x) {
+                const Rgb c = image.At(x, image.height - 1 - y);
+                if (std::min({c.r, c.g, c.b}) > 215) {
+                    ++light;
+                    sum += glm::vec2(x, y);
+                }
+            }
+        const float face = std::abs(hi.x - lo.x);
+        // Strokes of a number a little over half the key high, centred on the face.
+        EXPECT_GT(light, face * face * 0.03f);
+        EXPECT_LT(light, face * face * 0.5f);
+        const glm::vec2 middle = sum / static_cast<float>(std::max(light, 1));
+        EXPECT_NEAR(middle.x, centre.x, face * 0.08f);
+        EXPECT_NEAR(middle.y, centre.y, face * 0.12f);
+    }
+}
+
+TEST_F(RenderDemoTest, RingTitleAndTranslucentPlatformAreVisible) {
+    const RgbImage image = Render(540, 1170);
+    const Rgb background = ToRgb(platform::Camera::main()->backgroundColor);
+    const glm::vec3 ring = Find("Ring").GetPosition();
+    const Rgb top = PixelAt(image, ring + glm::vec3(0, 1.55f, -0.16f));
+    EXPECT_GT(top.r, 150);
+    EXPECT_GT(top.g, 110);
+    EXPECT_LT(top.b, top.g); // gold, not grey
+    EXPECT_LT(Distance(PixelAt(image, ring), background), 3) << "the ring's hole shows the background";
+
+    // Half of the platform's light blue over the background: lighter and bluer, but not opaque.
+    const glm::vec3 platformFront = Find("Platform").GetPosition() + glm::vec3(0, 0, -0.8f);
+    const Rgb glass = PixelAt(image, platformFront);
+    EXPECT_GT(glass.b, background.b + 40);
+    EXPECT_LT(glass.r, 0.55f * 255 * 0.95f);
+
+    // The title has light letters and the yellow of the coloured word.
+    const glm::vec2 title = Project(Find("Title").GetPosition());
+    int light = 0, yellow = 0;
+    for (int y = static_cast<int>(title.y) - 30; y < static_cast<int>(title.y) + 30; ++y)
+        for (int x = 30; x < 510; ++x) {
+            const Rgb c = image.At(x, image.height - 1 - y);
+            light += std::min({c.r, c.g, c.b}) > 215;
+            yellow += c.r > 220 && c.g > 170 && c.b < 120;
+        }
+    EXPECT_GT(light, 400);
+    EXPECT_GT(yellow, 300);
+}
+
+TEST_F(OffscreenFixture, WhatATapHitsIsWhatIsDrawnThere) {
+    // Unlit boxes in exact colours: inside every silhouette the pixel has the colour of the box
+    // the ray cast hits; where the ray hits nothing it has the background.
+    MakeCamera({0.4f, -0.6f, -9}, {-4, 6, 0}, {0, 0, 0, 1});
+    const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+    const glm::vec3 places[] = {{-1.5f, 1.5f, 0}, {1.4f, 1.2f, 2}, {-1, -1.6f, 1}, {1.2f, -1.4f, -1}};
+    for (int i = 0; i < 4; ++i) {
+        auto& r =
+            MakeMesh("Box" + std::to_string(i), platform::Mesh::Box({1.3f, 1, 1}, 0), colours[i], places[i]);
+        r.transform().SetEulerAngles({15.0f * static_cast<float>(i), 35, 10});
+        r.gameObject().AddComponent<platform::BoxCollider>().size = {1.3f, 1, 1};
+    }
+    for (glm::ivec2 size : {glm::ivec2(540, 1170), glm::ivec2(1000, 640), glm::ivec2(333, 333)}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        const RgbImage image = Render(size.x, size.y);
+        const platform::Camera& camera = *platform::Camera::main();
+        // Ray casts through the centres of every 8th pixel; a sample whose four neighbours hit
+        // the same thing is inside a surface (not on an edge shared by two).
+        constexpr int kStep = 8;
+        const int columns = size.x / kStep, rows = size.y / kStep;
+        std::vector<int> hits(static_cast<size_t>(columns * rows));
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < columns; ++i) {
+                const glm::vec3 screen(static_cast<float>(i * kStep) + 0.5f,
+                                       static_cast<float>(size.y - j * kStep) - 0.5f, 0);
+                platform::RaycastHit hit;
+                hits[static_cast<size_t>(j * columns + i)] =
+                    platform::Physics::Raycast(camera.ScreenPointToRay(screen), hit)
+                        ? hit.transform->gameObject().name().back() - '0'
+                        : -1;
+            }
+        auto at = [&](int i, int j) { return hits[static_cast<size_t>(j * columns + i)]; };
+        int checked = 0;
+        for (int j = 1; j + 1 < rows; ++j)
+            for (int i = 1; i + 1 < columns; ++i) {
+                const int hit = at(i, j);
+                if (at(i - 1, j) != hit || at(i + 1, j) != hit || at(i, j - 1) != hit || at(i, j + 1) != hit)
+                    continue;
+                const Rgb expected = hit < 0 ? Rgb{0, 0, 0} : ToRgb(colours[hit]);
+                ASSERT_LT(Distance(image.At(i * kStep, j * kStep), expected), 2)
+                    << "pixel " << i * kStep << "," << j * kStep << " hit " << hit;
+                ++checked;
+            }
+        EXPECT_GT(checked, static_cast<int>(hits.size() / 2));
+        EXPECT_GT(std::count_if(hits.begin(), hits.end(), [](int h) { return h >= 0; }),
+                  static_cast<long>(hits.size() / 40));
+    }
+}
+
+TEST_F(OffscreenFixture, TransparentSurfacesBlendFromBackToFront) {
+    MakeCamera();
+    // Made near first, so drawing in creation order would be the wrong order.
+    MakeMesh("Near", Quad(1), {0, 0, 1, 0.5f}, {0, 0, 0});
+    MakeMesh("Far", Quad(1), {1, 0, 0, 0.5f}, {0.5f, 0, 2});
+    const RgbImage image = Render(200, 200);
+    const Rgb both = PixelAt(image, {0.5f, 0, 0});
+    // Blue over (red over black): blue 0.5, red 0.25.
+    EXPECT_NEAR(both.b, 128, 4);
+    EXPECT_NEAR(both.r, 64, 4);
+    EXPECT_EQ(both.g, 0);
+}
+
+TEST_F(OffscreenFixture, BlendShapesDeformTheMeshWithoutClamping) {
+    MakeCamera();
+    auto mesh = Quad(1);
+    // "Raise" lifts the top edge by one unit at weight 100.
+    mesh->blendShapes.push_back({"Raise", {{0, 0, 0}, {0, 1, 0}, {0, 1, 0}, {0, 0, 0}}});
+    auto& skinned = MakeMesh<platform::SkinnedMeshRenderer>("Pipe", mesh, {1, 1, 1, 1}, {0, 0, 0});
+    const glm::vec3 above(0, 1.5f, 0), higher(0, 2.5f, 0);
+
+    Rgb atRest = PixelAt(Render(300, 500), above);
+    EXPECT_EQ(atRest, (Rgb{0, 0, 0}));
+    skinned.SetBlendShapeWeight(mesh->GetBlendShapeIndex("Raise"), 100);
+    RgbImage raised = Render(300, 500);
+    EXPECT_EQ(PixelAt(raised, above), (Rgb{255, 255, 255}));
+    EXPECT_EQ(PixelAt(raised, higher), (Rgb{0, 0, 0}));
+    skinned.SetBlendShapeWeight(0, 200);
+    EXPECT_EQ(PixelAt(Render(300, 500), higher), (Rgb{255, 255, 255}));
+    skinned.SetBlendShapeWeight(0, 0);
+    EXPECT_EQ(PixelAt(Render(300, 500), above), (Rgb{0, 0, 0}));
+}
+
+TEST_F(OffscreenFixture, LargeTextKeepsSharpEdges) {
+    // Glyphs are rasterised about 64 pixels high; drawn five times larger, a bitmap would blur
+    // its edges over several pixels. The distance field keeps them about a pixel wide.
+    MakeCamera();
+    GameObject& o = GameObject::Create("Big");
+    auto& label = o.AddComponent<platform::Label>();
+    label.text = "I";
+    label.fontSize = 10; // the camera sees about 11.5 units high at distance 10
+    label.color = Color::White();
+    const RgbImage image = Render(400, 400);
+    const int row = image.height / 2;
+    int lit = 0, partial = 0;
+    for (int x = 0; x < image.width; ++x) {
+        const int v = image.At(x, row).r;
+        lit += v > 230;
+        partial += v > 25 && v <= 230;
+    }
+    EXPECT_GT(lit, 20);    // the stroke is there and wide
+    EXPECT_LE(partial, 4); // two edges of about a pixel each
+}

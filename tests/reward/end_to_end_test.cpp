@@ -1,0 +1,113 @@
+// The keyrings program itself, headless, driven by a script through one whole level: a few taps,
+// the level won (developer key W), the reward collected, a row bought, the next level started,
+// with state dumps along the way.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class RewardEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/keyrings-reward-XXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        const std::string command = "rm -rf '" + dir_ + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    // Runs the script headless; the exit code, with the program's output kept in run.log.
+    int Run(const std::string& script) {
+        std::ofstream(Path("script.txt")) << script;
+        const std::string command = std::string("'") + KEYRINGS_BINARY + "' --headless --data-dir '" +
+                                    Path("data") + "' --script '" + Path("script.txt") + "' > '" +
+                                    Path("run.log") + "' 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    nlohmann::json Dump(const std::string& name) {
+        const nlohmann::json dump = nlohmann::json::parse(ReadAll(Path(name)), nullptr, false);
+        EXPECT_FALSE(dump.is_discarded()) << name;
+        return dump;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(RewardEndToEnd, ALevelWonPaysAnUpgradeThatTheNextLevelShows) {
+    const std::string script = "pref-int Currency 500\n"
+                               "key R\n" // the level starts again with the money
+                               "wait 30\n"
+                               "tap-column 0\n"
+                               "wait 40\n"
+                               "tap-column 1\n"
+                               "wait 40\n"
+                               "dump " +
+                               Path("playing.json") +
+                               "\n"
+                               "key W\n"
+                               "wait 1s\n"
+                               "dump " +
+                               Path("won.json") +
+                               "\n"
+                               "click PrestigeButton\n"
+                               "wait 2s\n"
+                               "click RowButton\n"
+                               "wait 1s\n"
+                               "dump " +
+                               Path("upgrades.json") +
+                               "\n"
+                               "click NextLevelButton\n"
+                               "wait 2s\n"
+                               "dump " +
+                               Path("next.json") +
+                               "\n"
+                               "quit\n";
+    ASSERT_EQ(Run(script), 0) << ReadAll(Path("run.log"));
+
+    const nlohmann::json playing = Dump("playing.json");
+    ASSERT_EQ(playing["game"]["columns"].size(), 4u);
+    for (const auto& column : playing["game"]["columns"])
+        EXPECT_EQ(column.size(), 4u);
+    EXPECT_EQ(playing["game"]["money"], 500);
+
+    const nlohmann::json won = Dump("won.json");
+    EXPECT_EQ(won["game"]["state"], "Succeed");
+    EXPECT_TRUE(won["hud"]["SucceedPanel"]["active"].get<bool>());
+    const int reward = std::stoi(won["hud"]["prestigeReward"].get<std::string>());
+    EXPECT_GE(reward, 0);
+
+    const nlohmann::json upgrades = Dump("upgrades.json");
+    const nlohmann::json& panel = upgrades["panels"]["upgradePanel"];
+    EXPECT_TRUE(panel["active"].get<bool>());
+    EXPECT_EQ(panel["rows"]["level"], "Lvl.2");
+    EXPECT_EQ(upgrades["prefs"]["RowLevel"], 2);
+    EXPECT_EQ(upgrades["prefs"]["Level"], 1);
+    EXPECT_EQ(upgrades["prefs"]["Currency"], 500 + reward - 120); // the first row costs 120
+    EXPECT_EQ(upgrades["hud"]["money"], std::to_string(500 + reward - 120));
+
+    // The next level: the bought row is in every column.
+    const nlohmann::json next = Dump("next.json");
+    EXPECT_EQ(next["game"]["state"], "Playing");
+    EXPECT_FALSE(next["panels"]["upgradePanel"]["active"].get<bool>());
+    ASSERT_EQ(next["game"]["columns"].size(), 4u);
+    for (const auto& column : next["game"]["columns"])
+        EXPECT_EQ(column.size(), 5u);
+    EXPECT_EQ(next["game"]["money"], 500 + reward - 120);
+}
+
+} // namespace

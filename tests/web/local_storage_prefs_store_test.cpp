@@ -1,0 +1,228 @@
+// The browser build's preference store: values kept in localStorage under the native keys with a
+// type tag, other code's entries left alone, refused writes held for the session, and the page's
+// entry block read whole even when the storage changes in between.
+#include "FakePage.h"
+
+#include "web/src/JsLocalStorage.h"
+#include "web/src/LocalStoragePrefsStore.h"
+
+#include "platform/core/Log.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using platform::PrefValue;
+using web::BrowserStorage;
+using web::LocalStoragePrefsStore;
+
+// localStorage in memory, shared by the stores opened on it (as reloads of a page share it).
+class MemoryStorage : public BrowserStorage {
+public:
+    struct Shared {
+        std::map<std::string, std::string> entries;
+        bool unreadable = false;
+        WriteResult answer = WriteResult::Written;
+        int writes = 0;
+    };
+    explicit MemoryStorage(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+    std::optional<Entries> ReadAll() const override {
+        if (shared_->unreadable) return std::nullopt;
+        return Entries(shared_->entries.begin(), shared_->entries.end());
+    }
+    WriteResult Set(std::string_view key, std::string_view value) override {
+        ++shared_->writes;
+        if (shared_->answer == WriteResult::Written) shared_->entries[std::string(key)] = std::string(value);
+        return shared_->answer;
+    }
+    void Remove(std::string_view key) override { shared_->entries.erase(std::string(key)); }
+
+private:
+    std::shared_ptr<Shared> shared_;
+};
+
+class WebPrefs : public testing::Test {
+protected:
+    std::unique_ptr<LocalStoragePrefsStore> Open() {
+        return std::make_unique<LocalStoragePrefsStore>(std::make_unique<MemoryStorage>(page));
+    }
+    std::shared_ptr<MemoryStorage::Shared> page = std::make_shared<MemoryStorage::Shared>();
+    platform::ScopedLogCapture log;
+};
+
+struct StoredCase {
+    const char* name;
+    PrefValue value;
+    const char* stored;
+};
+
+TEST_F(WebPrefs, WebPrefsKeepsEachValueUnderItsKeyWithATypeTagAndReadsItBackAfterAReload) {
+    const StoredCase cases[] = {
+        {"Currency", int32_t{250}, "i:250"},
+        {"Lowest", int32_t{INT32_MIN}, "i:-2147483648"},
+        {"Highest", int32_t{INT32_MAX}, "i:2147483647"},
+        {"Circle0Values", std::string("AQMAAAD/////BQAAAA=="), "s:AQMAAAD/////BQAAAA=="},
+        {"Empty", std::string(), "s:"},
+        {"Looks like a number", std::string("i:5"), "s:i:5"},
+        {"Unicode", std::string("caf\xC3\xA9 \xE2\x9C\x93"), "s:caf\xC3\xA9 \xE2\x9C\x93"},
+        // Bytes that are not UTF-8 would be changed by the page's UTF-16 strings: kept as Base64.
+        {"Bytes", std::string("\xFF\x00\x80", 3), "b:/wCA"},
+        {"Surrogate", std::string("\xED\xA0\x80"), "b:7aCA"},
+    };
+    {
+        auto store = Open();
+        for (const StoredCase& c : cases)
+            store->Set(c.name, c.value);
+    }
+    for (const StoredCase& c : cases)
+        EXPECT_EQ(page->entries[c.name], c.stored) << c.name;
+    auto reopened = Open();
+    for (const StoredCase& c : cases)
+        EXPECT_EQ(reopened->Get(c.name), std::optional<PrefValue>(c.value)) << c.name;
+    EXPECT_EQ(reopened->Keys().size(), std::size(cases));
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(WebPrefs, WebPrefsSavedProgressKeepsTheNativeEncodings) {
+    platform::PlayerPrefs::SetStore(Open());
+    const int32_t values[] = {3, -1, 5};
+    const bool forward[] = {true, false, false};
+    platform::PlayerPrefs::SetIntArray("Circle0Values", values);
+    platform::PlayerPrefs::SetBoolArray("Circle0ValuesForward", forward);
+    platform::PlayerPrefs::SetBool("Circle0LastValue", false);
+    EXPECT_EQ(page->entries["Circle0Values"], "s:AQMAAAD/////BQAAAA==");
+    EXPECT_EQ(page->entries["Circle0ValuesForward"], "s:AgMAAAAB");
+    EXPECT_EQ(page->entries["Circle0LastValue"], "i:0");
+
+    platform::PlayerPrefs::SetStore(Open()); // the page reloaded
+    EXPECT_EQ(platform::PlayerPrefs::GetIntArray("Circle0Values"), (std::vector<int32_t>{3, -1, 5}));
+    EXPECT_EQ(platform::PlayerPrefs::GetBoolArray("Circle0ValuesForward"),
+              (std::vector<bool>{true, false, false}));
+    EXPECT_FALSE(platform::PlayerPrefs::GetBool("Circle0LastValue", true));
+    platform::PlayerPrefs::SetStore(std::make_unique<platform::MemoryPrefsStore>());
+}
+
+TEST_F(WebPrefs, WebPrefsLeavesOtherEntriesAloneAndTreatsDamagedOnesAsAbsent) {
+    page->entries = {{"theme", "dark"},          {"x", "i"},           {"Currency", "i:12abc"},
+                     {"Level", "i:99999999999"}, {"Tutorial", "i: 2"}, {"Rows", "i:"},
+                     {"Blob", "b:not base64!"},  {"Sounds", "i:1"}};
+    auto store = Open();
+    EXPECT_EQ(store->Keys(), (std::vector<std::string>{"Sounds"}));
+    EXPECT_FALSE(store->Get("theme"));
+    EXPECT_FALSE(store->Get("Currency"));
+    for (const char* damaged : {"Currency", "Level", "Tutorial", "Rows", "Blob"})
+        EXPECT_TRUE(log.Contains(std::string("Preference ") + damaged + " in the browser's storage",
+                                 platform::LogLevel::Warning))
+            << damaged;
+    EXPECT_FALSE(log.Contains("theme"));
+
+    store->DeleteAll();
+    EXPECT_EQ(page->entries, (std::map<std::string, std::string>{{"theme", "dark"}, {"x", "i"}}));
+    EXPECT_TRUE(store->Keys().empty());
+}
+
+TEST_F(WebPrefs, WebPrefsDeleteRemovesTheEntry) {
+    auto store = Open();
+    store->Set("Level", int32_t{3});
+    store->Delete("Level");
+    store->Delete("Never written");
+    EXPECT_FALSE(store->Get("Level"));
+    EXPECT_TRUE(page->entries.empty());
+}
+
+TEST_F(WebPrefs, WebPrefsARefusedWriteHoldsForTheSessionWithAnErrorNamingTheKey) {
+    struct Case {
+        BrowserStorage::WriteResult answer;
+        const char* reason;
+    };
+    for (const Case c : {Case{BrowserStorage::WriteResult::Full, "the storage is full"},
+                         Case{BrowserStorage::WriteResult::Refused, "the browser refused the write"}}) {
+        page->entries.clear();
+        log.Clear();
+        page->answer = c.answer;
+        auto store = Open();
+        store->Set("Currency", int32_t{40});
+        EXPECT_EQ(store->Get("Currency"), std::optional<PrefValue>(int32_t{40}));
+        EXPECT_TRUE(log.Contains("Could not save preferences (set Currency) to the browser's storage: " +
+                                     std::string(c.reason) + "; the change holds for this session only",
+                                 platform::LogLevel::Error));
+        page->answer = BrowserStorage::WriteResult::Written;
+        EXPECT_FALSE(Open()->Get("Currency")) << c.reason;
+    }
+}
+
+TEST_F(WebPrefs, WebPrefsWithoutStorageKeepsProgressInMemoryAndSaysSoOnce) {
+    page->unreadable = true;
+    auto store = Open();
+    EXPECT_FALSE(store->Persistent());
+    store->Set("Currency", int32_t{7});
+    store->DeleteAll();
+    store->Set("Level", int32_t{2});
+    EXPECT_EQ(store->Get("Level"), std::optional<PrefValue>(int32_t{2}));
+    EXPECT_EQ(page->writes, 0);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines().front().text,
+              "The browser's storage is not available; progress will not be saved in this session");
+}
+
+// The page's entry block -------------------------------------------------------------------------
+
+std::vector<uint8_t> Block(std::initializer_list<std::string> parts) {
+    std::vector<uint8_t> out;
+    for (const std::string& part : parts) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>((part.size() >> (8 * i)) & 0xFF));
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+TEST(WebStorageBlock, WebStorageBlockReadsEntriesAndRefusesABlockCutShort) {
+    using Entries = BrowserStorage::Entries;
+    EXPECT_EQ(BrowserStorage::ParseEntries({}), Entries{});
+    EXPECT_EQ(BrowserStorage::ParseEntries(Block({"Currency", "i:5", "", "s:"})),
+              (Entries{{"Currency", "i:5"}, {"", "s:"}}));
+    std::vector<uint8_t> withNul = Block({std::string("a\0b", 3), "s:x"});
+    EXPECT_EQ(BrowserStorage::ParseEntries(withNul), (Entries{{std::string("a\0b", 3), "s:x"}}));
+
+    const std::vector<uint8_t> whole = Block({"Level", "i:2"});
+    for (size_t cut : {size_t{1}, size_t{4}, size_t{8}, whole.size() - 1}) {
+        const std::vector<uint8_t> part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_FALSE(BrowserStorage::ParseEntries(part)) << "cut at " << cut;
+    }
+    EXPECT_FALSE(BrowserStorage::ParseEntries(Block({"key without a value"})));
+    std::vector<uint8_t> huge = Block({"k"});
+    huge.insert(huge.end(), {0xFF, 0xFF, 0xFF, 0xFF, 's'}); // a length past the end
+    EXPECT_FALSE(BrowserStorage::ParseEntries(huge));
+}
+
+TEST(WebStorageBlock, WebStorageBlockThroughThePageSurvivesAnEntryAddedBetweenTheTwoCalls) {
+    FakePage page;
+    page.storage = {{"Currency", "i:5"}};
+    page.growAfterSizeQuery = true;
+    const auto entries = web::JsLocalStorage().ReadAll();
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(entries->size(), 2u);
+    EXPECT_EQ(page.storageReads, 3); // size, too small after the growth, then the copy
+
+    page.storageMissing = true;
+    EXPECT_FALSE(web::JsLocalStorage().ReadAll());
+}
+
+TEST(WebStorageBlock, WebStorageBlockWritesReportWhatThePageAnswered) {
+    FakePage page;
+    web::JsLocalStorage storage;
+    EXPECT_EQ(storage.Set("Level", "i:1"), BrowserStorage::WriteResult::Written);
+    EXPECT_EQ(page.storage["Level"], "i:1");
+    page.setResult = 1;
+    EXPECT_EQ(storage.Set("Level", "i:2"), BrowserStorage::WriteResult::Full);
+    page.setResult = 2;
+    EXPECT_EQ(storage.Set("Level", "i:3"), BrowserStorage::WriteResult::Refused);
+    storage.Remove("Level");
+    EXPECT_TRUE(page.storage.empty());
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+#include "web/src/WebApp.h"
+
+#include "web/src/JsLocalStorage.h"
+#include "web/src/LocalStoragePrefsStore.h"
+#include "web/src/WebGl.h"
+
+#include "Project/Scenes/GameScene.h"
+#include "app/DumpSections.h"
+#include "app/render/Gl.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/debug/ScriptHooks.h"
+#include "platform/debug/StateDump.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/ScreenDraw.h"
+
+#include <algorithm>
+
+namespace web {
+namespace {
+
+constexpr double kLongestFrame = 0.1; // seconds
+// Animation frames come at the display's rate with some jitter; a frame this early still counts.
+constexpr double kPacingSlack = 0.004;
+// Multisampling of the 3D scene, as the native window has it.
+constexpr int kSamples = 4;
+
+void ApplyScreen(glm::ivec2 pixels, float pixelRatio) {
+    platform::Screen::width = std::max(pixels.x, 1);
+    platform::Screen::height = std::max(pixels.y, 1);
+    // 160 pixels per inch is a phone's one-to-one density.
+    platform::Screen::dpi = 160.0f * std::max(pixelRatio, 0.25f);
+}
+
+} // namespace
+
+WebApp::WebApp() : log_(frontend::DumpSections::kLogLines) {
+    platform::Debug::AddSink(&log_);
+}
+
+WebApp::~WebApp() {
+    if (runtime_) runtime_->RemoveHook(platform::FramePhase::Render, RenderHook, this);
+    runtime_.reset();
+    frontend::DumpSections::Unregister();
+    if (platform::AudioListener::Backend() == &audio_) platform::AudioListener::SetBackend(nullptr);
+    if (platform::Haptics::Backend() == &haptics_) platform::Haptics::SetBackend(nullptr);
+    platform::Debug::RemoveSink(&log_);
+}
+
+bool WebApp::Init(glm::ivec2 pixels, float pixelRatio, uint64_t seed) {
+    std::string missing;
+    if (!WebGl::Load(missing)) {
+        platform::Debug::LogError("Cannot render: the page does not provide " + missing);
+        return false;
+    }
+    if (!RestoreRenderer()) return false;
+    ApplyScreen(pixels, pixelRatio);
+
+    Project::Scenes::RegisterGameScenes();
+    platform::PlayerPrefs::SetStore(
+        std::make_unique<LocalStoragePrefsStore>(std::make_unique<JsLocalStorage>()));
+    audio_.forward = &audioOut_;
+    haptics_.forward = &vibration_;
+    platform::AudioListener::SetBackend(&audio_);
+    platform::Haptics::SetBackend(&haptics_);
+
+    runtime_ = std::make_unique<platform::Runtime>(seed);
+    frontend::DumpSections::Register(log_, audio_, haptics_);
+    platform::ScreenDraw::EnsureInstalled();
+    runtime_->AddHook(platform::FramePhase::Render, RenderHook, this);
+    platform::SceneManager::LoadNow(0);
+    return true;
+}
+
+bool WebApp::RestoreRenderer() {
+    // The old renderer's GL names belong to the lost context: they go before new ones are made.
+    renderer_.reset();
+    renderer_ = std::make_unique<frontend::FrameRenderer>();
+    std::string error;
+    if (!renderer_->Init(kSamples, error)) {
+        platform::Debug::LogError("Cannot render: " + error);
+        renderer_.reset();
+        return false;
+    }
+    renderError_.clear();
+    return true;
+}
+
+void WebApp::RenderHook(void* self) {
+    auto* app = static_cast<WebApp*>(self);
+    if (app->renderer_ && app->renderError_.empty()) app->renderer_->Render(app->renderError_);
+}
+
+void WebApp::Present() const {
+    if (!renderer_) return;
+    const frontend::FrameTarget& frame = renderer_->Target();
+    if (!frame.HasFrame()) return;
+    const glm::ivec2 size = frame.Size();
+    namespace gl = frontend::gl;
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, frame.ResolvedFramebuffer());
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl::BlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+WebApp::FrameResult WebApp::Frame(double now) {
+    if (!runtime_ || stopped_) return FrameResult::Ended;
+    if (!renderError_.empty() || !renderer_) return FrameResult::RenderFailed;
+    const int rate = platform::Application::targetFrameRate;
+    if (rate > 0) {
+        if (lastTick_ >= 0 && now + kPacingSlack < nextDue_) return FrameResult::Running; // not due yet
+        const double interval = 1.0 / rate;
+        // Keep the cadence; after a stall start afresh instead of catching up.
+        nextDue_ = lastTick_ < 0 || nextDue_ + interval < now ? now + interval : nextDue_ + interval;
+    }
+    const double delta =
+        lastTick_ < 0 ? platform::Time::kFixedDelta : std::clamp(now - lastTick_, 0.0, kLongestFrame);
+    lastTick_ = now;
+
+    pointer_.FeedFrame();
+    runtime_->Tick(static_cast<float>(delta));
+    if (!renderError_.empty()) {
+        platform::Debug::LogError("Cannot render: " + renderError_);
+        return FrameResult::RenderFailed;
+    }
+    Present();
+    if (platform::Application::quitRequested) {
+        // A page cannot close itself: the game ends here, as the native one would exit.
+        runtime_->SendQuit();
+        stopped_ = true;
+        return FrameResult::Ended;
+    }
+    return FrameResult::Running;
+}
+
+void WebApp::Pointer(PointerKind kind, glm::vec2 canvasPixel) {
+    frontend::WindowEvent e;
+    e.kind = kind == PointerKind::Down ? frontend::WindowEvent::Kind::PointerDown
+             : kind == PointerKind::Up ? frontend::WindowEvent::Kind::PointerUp
+                                       : frontend::WindowEvent::Kind::PointerMove;
+    // The page counts from the top left, the platform from the bottom left.
+    e.position = {canvasPixel.x, static_cast<float>(platform::Screen::height) - canvasPixel.y};
+    pointer_.Push(e);
+}
+
+void WebApp::Key(int character) {
+    const bool letter = character >= 'A' && character <= 'Z';
+    const bool digit = character >= '0' && character <= '9';
+    if (letter || digit) platform::Input::FeedKeyDown(static_cast<platform::KeyCode>(character));
+}
+
+void WebApp::Resize(glm::ivec2 pixels, float pixelRatio) {
+    ApplyScreen(pixels, pixelRatio);
+}
+
+void WebApp::Focus(bool hasFocus) {
+    if (runtime_ && !stopped_) runtime_->SendFocus(hasFocus);
+}
+
+const std::string& WebApp::StateJson() {
+    // Text that is not UTF-8 (a log line, a preference) is replaced, not fatal.
+    state_ = platform::StateDump::Build().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return state_;
+}
+
+bool WebApp::ColumnPoint(int column, glm::vec2& canvasPixel) const {
+    const platform::ScriptHooks::ColumnLocator locate = platform::ScriptHooks::GetColumnLocator();
+    glm::vec2 screen{0};
+    if (!runtime_ || !locate || !locate(column, screen)) return false;
+    canvasPixel = {screen.x, static_cast<float>(platform::Screen::height) - screen.y};
+    return true;
+}
+
+} // namespace web

@@ -1,0 +1,91 @@
+// WebApp: the game in a browser page, from the page's first call to its last frame.
+//
+// The page (web/js/main.js) calls the exported entry points of WebMain.cpp, which come here:
+//   Init       canvas size in pixels, device pixel ratio and seed: opens the preference store on
+//              localStorage, the WebAudio and vibration outputs and the renderer (WebGL 2 through
+//              the native renderer), then loads the game scene
+//   Frame      one frame at the page's clock (requestAnimationFrame), paced to
+//              Application::targetFrameRate; the picture then goes to the canvas. A frame that
+//              cannot be drawn holds the game (the page then tells a lost context from a fault)
+//   Pointer    pointer events in canvas pixels from the top left; queued like the window's, so
+//              every press is seen down for a frame before it is seen up
+//   Key, Resize, Focus    developer keys, a new canvas size, the page hidden or shown again
+//   RestoreRenderer       a new renderer after the browser took the WebGL context away and gave
+//                         a new one back (phones do so under memory pressure); the page holds
+//                         the frames while the context is lost
+//   StateJson  the state dump, as the native build writes it
+//   ColumnPoint  where a column's front key is on the canvas (for tests and tools)
+//
+// Time: the page's timestamps drive the frame, as the window's clock drives the native one; a
+// frame is never longer than 0.1 s, so a tab that slept does not jump the game ahead.
+#pragma once
+
+#include "web/src/WebAudio.h"
+#include "web/src/WebVibrationHaptics.h"
+
+#include "app/render/FrameRenderer.h"
+#include "app/window/PointerQueue.h"
+
+#include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
+#include "platform/haptics/Haptics.h"
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+namespace platform {
+class Runtime;
+}
+
+namespace web {
+
+class WebApp {
+public:
+    enum class PointerKind { Down = 0, Move = 1, Up = 2 };
+
+    WebApp();
+    ~WebApp();
+    WebApp(const WebApp&) = delete;
+    WebApp& operator=(const WebApp&) = delete;
+
+    // False, with the reason in the log, when the game cannot run on this page.
+    bool Init(glm::ivec2 pixels, float pixelRatio, uint64_t seed);
+    enum class FrameResult { Ended = 0, Running = 1, RenderFailed = -1 };
+    // Runs a frame if one is due at `now` (seconds on the page's clock). Ended once the game
+    // asked to quit. RenderFailed when a frame could not be drawn (logged): the game holds until
+    // RestoreRenderer succeeds, which the page tries after a lost context.
+    FrameResult Frame(double now);
+    void Pointer(PointerKind kind, glm::vec2 canvasPixel);
+    // 'A'..'Z' and '0'..'9'; anything else is ignored.
+    void Key(int character);
+    void Resize(glm::ivec2 pixels, float pixelRatio);
+    void Focus(bool hasFocus);
+    // Makes the renderer again on the page's new WebGL context; false (logged) when it cannot.
+    bool RestoreRenderer();
+    // The state dump as compact JSON; valid until the next call.
+    const std::string& StateJson();
+    // Canvas pixel (from the top left) of the front key of grid column `column`; false when the
+    // column or its key is not there.
+    bool ColumnPoint(int column, glm::vec2& canvasPixel) const;
+
+private:
+    static void RenderHook(void* self);
+    void Present() const;
+
+    platform::LogCapture log_;
+    std::unique_ptr<platform::Runtime> runtime_;
+    std::unique_ptr<frontend::FrameRenderer> renderer_;
+    frontend::PointerQueue pointer_;
+    WebAudio audioOut_;
+    WebVibrationHaptics vibration_;
+    platform::AudioRecorder audio_;
+    platform::HapticRecorder haptics_;
+    std::string renderError_;
+    std::string state_;
+    double lastTick_ = -1; // page time of the last frame ticked
+    double nextDue_ = 0;   // page time the next frame is due at, with a frame-rate target
+    bool stopped_ = false;
+};
+
+} // namespace web

@@ -1,0 +1,80 @@
+// The module's exports: the entry points the page calls (web/js/main.js). They hand over to the
+// one WebApp of the page.
+//
+//   init(width, height, pixelRatio, seed) -> 1    the game runs; 0: it cannot (see the log)
+//   frame(now) -> 1                               while the game runs; `now` in seconds; 0
+//                                                 once it has ended, -1 when it cannot draw
+//   pointer(kind, x, y)                           0 down, 1 move, 2 up; canvas pixels, top left
+//   key(character)                                'A'..'Z', '0'..'9'
+//   resize(width, height, pixelRatio)             the canvas's new size in pixels
+//   focus(hasFocus)                               0 when the page is hidden, 1 when shown
+//   restore_renderer() -> 1                       renders again on a new WebGL context
+//   state() -> text                               the state dump, JSON, NUL-terminated
+//   column_point(column, out) -> 1                out[0], out[1]: the column's front key on the
+//                                                 canvas (pixels, top left); 0 when there is none
+//   alloc(size) -> pointer, free(pointer)         memory for what the page hands in
+#include "web/src/WebApp.h"
+
+#include <cstdlib>
+#include <memory>
+
+#define KEYRINGS_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+
+namespace {
+
+std::unique_ptr<web::WebApp>& app() {
+    static std::unique_ptr<web::WebApp> instance;
+    return instance;
+}
+
+} // namespace
+
+KEYRINGS_EXPORT(init) int32_t kr_init(int32_t width, int32_t height, float pixelRatio, double seed) {
+    if (app()) return 0; // one game per page
+    app() = std::make_unique<web::WebApp>();
+    return app()->Init({width, height}, pixelRatio, static_cast<uint64_t>(seed)) ? 1 : 0;
+}
+
+KEYRINGS_EXPORT(frame) int32_t kr_frame(double now) {
+    return app() ? static_cast<int32_t>(app()->Frame(now)) : 0;
+}
+
+KEYRINGS_EXPORT(pointer) void kr_pointer(int32_t kind, float x, float y) {
+    if (app() && kind >= 0 && kind <= 2) app()->Pointer(static_cast<web::WebApp::PointerKind>(kind), {x, y});
+}
+
+KEYRINGS_EXPORT(key) void kr_key(int32_t character) {
+    if (app()) app()->Key(character);
+}
+
+KEYRINGS_EXPORT(resize) void kr_resize(int32_t width, int32_t height, float pixelRatio) {
+    if (app()) app()->Resize({width, height}, pixelRatio);
+}
+
+KEYRINGS_EXPORT(focus) void kr_focus(int32_t hasFocus) {
+    if (app()) app()->Focus(hasFocus != 0);
+}
+
+KEYRINGS_EXPORT(restore_renderer) int32_t kr_restore_renderer() {
+    return app() && app()->RestoreRenderer() ? 1 : 0;
+}
+
+KEYRINGS_EXPORT(state) const char* kr_state() {
+    return app() ? app()->StateJson().c_str() : "{}";
+}
+
+KEYRINGS_EXPORT(column_point) int32_t kr_column_point(int32_t column, float* out) {
+    glm::vec2 p{0};
+    if (!app() || !out || !app()->ColumnPoint(column, p)) return 0;
+    out[0] = p.x;
+    out[1] = p.y;
+    return 1;
+}
+
+KEYRINGS_EXPORT(alloc) void* kr_alloc(int32_t size) {
+    return size > 0 ? std::malloc(static_cast<size_t>(size)) : nullptr;
+}
+
+KEYRINGS_EXPORT(free) void kr_free(void* pointer) {
+    std::free(pointer);
+}

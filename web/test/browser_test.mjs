@@ -1,0 +1,277 @@
+// The browser build end to end, in headless Chromium with a touch phone's profile.
+//
+//   node web/test/browser_test.mjs --dist web/dist --tools build/web-tools --out build/web/browser-test
+//
+// Serves the page on 127.0.0.1, opens it as a phone (portrait 390x844 CSS pixels, device pixel
+// ratio 3, touch, mobile) in a fresh profile, and checks that
+//   1. the page loads and draws its first frame (the time from navigation is reported; it must
+//      be under a second);
+//   2. a tap on grid column 0 sends its front key to a ring: one more key on the rings, read
+//      through the page's state query;
+//   3. the board is saved in localStorage under the native keys and encodings, and after a
+//      reload the same keys stand at the same places of the same rings;
+// and writes a screenshot. Prints one line per check; exits 1 when one fails.
+//
+// Chromium is Debian's (/usr/lib/chromium/chromium, or CHROMIUM); playwright-core comes from
+// --tools (scripts/setup-web installs both).
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { parseArgs } from 'node:util';
+
+const { values: args } = parseArgs({
+    options: {
+        dist: { type: 'string', default: 'web/dist' },
+        tools: { type: 'string', default: 'build/web-tools' },
+        out: { type: 'string', default: 'build/web/browser-test' },
+        chromium: { type: 'string', default: process.env.CHROMIUM || '' },
+        reference: { type: 'string', default: '' },
+    },
+});
+
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const FIRST_FRAME_LIMIT_MS = 1000;
+// The tutorial hand and the turning keys move: a few pixels differ between any two moments.
+const MAX_DIFFERING = 0.01;
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json', '.ttf': 'font/ttf' };
+
+function findChromium() {
+    for (const path of [args.chromium, '/usr/lib/chromium/chromium', '/usr/bin/chromium']) {
+        if (!path) continue;
+        try {
+            if (statSync(path).isFile()) return path;
+        } catch {}
+    }
+    throw new Error('Chromium is not installed (Debian package chromium; scripts/setup-web installs it)');
+}
+
+// Compares two PNG files of the same size in the browser: the share of pixels whose colour differs
+// by more than `tolerance` in any channel, and the mean difference over all channels.
+async function comparePictures(context, first, second, tolerance = 48) {
+    const page = await context.newPage();
+    try {
+        return await page.evaluate(
+            async ([a, b, limit]) => {
+                const load = async (base64) => {
+                    const image = new Image();
+                    image.src = `data:image/png;base64,${base64}`;
+                    await image.decode();
+                    const canvas = new OffscreenCanvas(image.width, image.height);
+                    const g = canvas.getContext('2d');
+                    g.drawImage(image, 0, 0);
+                    return g.getImageData(0, 0, image.width, image.height);
+                };
+                const [x, y] = [await load(a), await load(b)];
+                if (x.width !== y.width || x.height !== y.height) return { size: [x.width, x.height, y.width, y.height] };
+                let differing = 0, sum = 0;
+                for (let i = 0; i < x.data.length; i += 4) {
+                    let worst = 0;
+                    for (let c = 0; c < 3; ++c) {
+                        const d = Math.abs(x.data[i + c] - y.data[i + c]);
+                        sum += d;
+                        worst = Math.max(worst, d);
+                    }
+                    if (worst > limit) ++differing;
+                }
+                const pixels = x.data.length / 4;
+                return { differing: differing / pixels, mean: sum / (pixels * 3) };
+            },
+            [readFileSync(first).toString('base64'), readFileSync(second).toString('base64'), tolerance],
+        );
+    } finally {
+        await page.close();
+    }
+}
+
+// A static server for the page, bound to 127.0.0.1 on a free port.
+function serve(root) {
+    const base = resolve(root);
+    const server = createServer((request, response) => {
+        const path = normalize(join(base, decodeURIComponent(new URL(request.url, 'http://x').pathname)));
+        const file = path.endsWith(sep) ? join(path, 'index.html') : path;
+        if (!file.startsWith(base)) return response.writeHead(403).end();
+        try {
+            const body = readFileSync(file);
+            response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+            response.end(body);
+        } catch {
+            response.writeHead(404).end();
+        }
+    });
+    return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
+}
+
+const results = [];
+function check(name, ok, detail) {
+    results.push(ok);
+    console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? `: ${detail}` : ''}`);
+    return ok;
+}
+
+// Polls the page's state until `accept(state)` returns a value other than undefined.
+async function waitForState(page, accept, timeoutMs, what) {
+    const until = Date.now() + timeoutMs;
+    let state = null;
+    while (Date.now() < until) {
+        state = await page.evaluate(() => window.keyrings.state());
+        const value = accept(state);
+        if (value !== undefined) return value;
+        await page.waitForTimeout(100);
+    }
+    throw new Error(`timed out waiting for ${what}; last game state: ${JSON.stringify(state?.game)}`);
+}
+
+const ringLevels = (state) => (state.game?.rings ?? []).map((ring) => ring.places.map((p) => p.level));
+const keysOnRings = (state) => ringLevels(state).flat().filter((level) => level !== null).length;
+
+// The board at rest: playing, no key on its way, and the same picture for `quietMs`.
+async function waitForRest(page, quietMs = 600) {
+    let last = '';
+    let since = Date.now();
+    return waitForState(
+        page,
+        (state) => {
+            const game = state.game ?? {};
+            const picture = JSON.stringify([game.rings, game.columns]);
+            if (picture !== last) (last = picture), (since = Date.now());
+            const full = (game.columns ?? []).length > 0 && game.columns.every((c) => c.length && c.every((l) => l !== null));
+            return game.state === 'Playing' && full && Date.now() - since >= quietMs ? state : undefined;
+        },
+        15000,
+        'the board to come to rest',
+    );
+}
+
+function decodeIntArray(text) {
+    const bytes = Buffer.from(text, 'base64');
+    if (bytes[0] !== 1 || (bytes.length - 1) % 4) return null;
+    const out = [];
+    for (let i = 1; i < bytes.length; i += 4) out.push(bytes.readInt32LE(i));
+    return out;
+}
+
+async function openPage(context, url) {
+    const page = await context.newPage();
+    const problems = [];
+    page.on('console', (m) => m.type() === 'error' && problems.push(m.text()));
+    page.on('pageerror', (e) => problems.push(String(e)));
+    await page.goto(url);
+    await page.waitForFunction(() => window.keyrings && (window.keyrings.firstFrameMs !== undefined || window.keyrings.error));
+    const error = await page.evaluate(() => window.keyrings.error);
+    if (error) throw new Error(`the page reports: ${error}`);
+    return { page, problems };
+}
+
+async function main() {
+    const require = createRequire(resolve(args.tools) + '/');
+    const { chromium } = require('playwright-core');
+    mkdirSync(args.out, { recursive: true });
+    const server = await serve(args.dist);
+    const url = `http://127.0.0.1:${server.address().port}/?seed=7`;
+    const profile = mkdtempSync(join(tmpdir(), 'keyrings-chromium-'));
+    const flags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+    if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
+    const context = await chromium.launchPersistentContext(profile, { executablePath: findChromium(), headless: true, args: flags, ...PHONE });
+    try {
+        // 1. Load and first frame.
+        let { page, problems } = await openPage(context, url);
+        const firstFrame = await page.evaluate(() => window.keyrings.firstFrameMs);
+        check('first frame', firstFrame < FIRST_FRAME_LIMIT_MS, `${firstFrame.toFixed(0)} ms after navigation (limit ${FIRST_FRAME_LIMIT_MS} ms)`);
+        const shape = await page.evaluate(() => [innerWidth, innerHeight, devicePixelRatio, matchMedia('(pointer: coarse)').matches]);
+        check('phone profile', shape.join() === '390,844,3,true', `viewport ${shape[0]}x${shape[1]} at ratio ${shape[2]}, coarse pointer ${shape[3]}`);
+        const before = await waitForRest(page);
+        check('game running', before.runtime?.screen?.width === 1170 && before.runtime?.screen?.height === 2532,
+            `state ${before.game.state}, screen ${before.runtime?.screen?.width}x${before.runtime?.screen?.height} pixels`);
+
+        const startPicture = join(args.out, 'web-390x844@3-start.png');
+        await page.screenshot({ path: startPicture });
+        if (args.reference) {
+            const d = await comparePictures(context, args.reference, startPicture);
+            check('looks like the native build', d.differing !== undefined && d.differing < MAX_DIFFERING,
+                d.size ? `sizes differ: ${d.size.join(' ')}` : `${(d.differing * 100).toFixed(2)}% of the pixels differ clearly (limit ${MAX_DIFFERING * 100}%), mean difference ${d.mean.toFixed(2)} of 255, against ${args.reference}`);
+        }
+
+        // 2. A tap on column 0 sends its front key to a ring.
+        const point = await page.evaluate(() => window.keyrings.columnPoint(0));
+        if (!check('column 0 has a front key', point !== null, point && `at ${point.x.toFixed(1)}, ${point.y.toFixed(1)} CSS pixels`)) throw new Error('nothing to tap');
+        const keysBefore = keysOnRings(before);
+        await page.touchscreen.tap(point.x, point.y);
+        const after = await waitForRest(page);
+        check('tap sends the front key to a ring', keysOnRings(after) === keysBefore + 1,
+            `keys on the rings ${keysBefore} -> ${keysOnRings(after)}; rings ${JSON.stringify(ringLevels(after))}`);
+
+        const tappedPicture = join(args.out, 'web-390x844@3-tapped.png');
+        await page.screenshot({ path: tappedPicture });
+
+        // The tap's sounds reach Web Audio at the game's pitches; its haptics reach vibrate. The
+        // game's record and the page's are read at one moment.
+        const outputs = await page.evaluate(() => ({
+            state: window.keyrings.state(),
+            sounds: window.keyrings.sounds.map((s) => Math.round(s.pitch * 1e4) / 1e4),
+            vibrations: window.keyrings.vibrations,
+        }));
+        // Sounds before the first tap cannot play (browsers allow sound only after one).
+        const played = (outputs.state.sounds?.played ?? []).slice(before.sounds?.played?.length ?? 0).filter((p) => !p.muted).map((p) => p.pitch);
+        const started = outputs.sounds;
+        check('sounds played through Web Audio with their pitch', played.length > 0 && JSON.stringify(started) === JSON.stringify(played),
+            `game ${JSON.stringify(played)}, page ${JSON.stringify(started)}`);
+        // Browsers refuse vibration before the first tap: everything from the tap on arrives,
+        // earlier haptics (the grid filling up) may not.
+        const felt = outputs.state.haptics?.played ?? [];
+        const sinceTap = felt.length - (before.haptics?.played?.length ?? 0);
+        const vibrations = outputs.vibrations;
+        check('haptics of the tap through navigator.vibrate', sinceTap > 0 && vibrations.length >= sinceTap && vibrations.length <= felt.length,
+            `game ${JSON.stringify(felt)} (${sinceTap} since the tap), page ${JSON.stringify(vibrations)}`);
+
+        // A phone may take the WebGL context away; the game holds and draws again on a new one.
+        const frameBeforeLoss = await page.evaluate(() => {
+            const lose = document.getElementById('game').getContext('webgl2').getExtension('WEBGL_lose_context');
+            lose.loseContext();
+            setTimeout(() => lose.restoreContext(), 300);
+            return window.keyrings.state().runtime.frame;
+        });
+        await page.waitForFunction((f) => window.keyrings.error || window.keyrings.state().runtime.frame > f + 5, frameBeforeLoss);
+        await waitForRest(page);
+        const restoredPicture = join(args.out, 'web-390x844@3-context-restored.png');
+        await page.screenshot({ path: restoredPicture });
+        const lost = await comparePictures(context, tappedPicture, restoredPicture);
+        const pageError = await page.evaluate(() => window.keyrings.error);
+        check('draws again after the WebGL context was lost', !pageError && lost.differing < MAX_DIFFERING,
+            pageError || `${(lost.differing * 100).toFixed(2)}% of the pixels differ from the picture before`);
+
+        // 3. Leaving the page is focus loss, when the game saves the board: after a reload the
+        // store holds it under the native keys and encodings, and the game puts it back.
+        const levels = ringLevels(after);
+        await page.reload();
+        await page.waitForFunction(() => window.keyrings && window.keyrings.firstFrameMs !== undefined);
+        const saved = await page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
+        const encodedRight = levels.every((ring, i) => {
+            const stored = saved[`Circle${i}Values`];
+            if (!ring.some((l) => l !== null)) return stored === undefined;
+            const values = stored?.startsWith('s:') ? decodeIntArray(stored.slice(2)) : null;
+            return values !== null && JSON.stringify(values) === JSON.stringify(ring.map((l) => (l === null ? -1 : l)));
+        });
+        check('board saved in localStorage on leaving', encodedRight,
+            Object.keys(saved).filter((k) => k.startsWith('Circle')).sort().map((k) => `${k}=${saved[k]}`).join(' '));
+        const restored = await waitForState(page, (state) => (JSON.stringify(ringLevels(state)) === JSON.stringify(levels) ? state : undefined), 10000, 'the saved board').catch((e) => e);
+        check('saved board back after a reload', !(restored instanceof Error), restored instanceof Error ? restored.message : JSON.stringify(levels));
+        await waitForRest(page);
+        await page.screenshot({ path: join(args.out, 'web-390x844@3-reloaded.png') });
+        check('no errors on the page', problems.length === 0, problems.slice(0, 3).join(' | '));
+    } finally {
+        await context.close();
+        server.close();
+        rmSync(profile, { recursive: true, force: true });
+    }
+    const failed = results.filter((ok) => !ok).length;
+    console.log(failed ? `${failed} check(s) failed` : 'all checks passed');
+    writeFileSync(join(args.out, 'result.txt'), failed ? 'failed\n' : 'passed\n');
+    process.exit(failed ? 1 : 0);
+}
+
+main().catch((error) => {
+    console.error(`FAIL ${error.message}`);
+    process.exit(1);
+});
