@@ -190,6 +190,10 @@ int App::Loop(platform::Runtime& runtime) {
         if (window_) PollWindow(runtime, close);
         if (close || platform::Application::quitRequested) break;
 
+        const bool atLimit = frameLimit >= 0 && platform::Time::frameCount >= frameLimit;
+        // Commands that take no frame still run at the limit, except from a stream, which could
+        // keep the run waiting for lines that no frame would follow.
+        if (atLimit && script_.Streaming()) break;
         if (scriptRunning) {
             std::string error;
             const ScriptRunner::Step step = script_.BeforeFrame(*this, runtime, error);
@@ -202,7 +206,7 @@ int App::Loop(platform::Runtime& runtime) {
             }
             if (step == ScriptRunner::Step::Idle && mode_ != Mode::Window) continue;
         }
-        if (frameLimit >= 0 && platform::Time::frameCount >= frameLimit) break;
+        if (atLimit) break;
 
         pointer_.FeedFrame();
         if (window_) {

@@ -138,8 +138,10 @@ void TimedPlay::Tap() {
     const platform::ScriptHooks::ColumnLocator locate = platform::ScriptHooks::GetColumnLocator();
     if (!game || !grid || !locate) return;
 
-    std::vector<int> fitting;
-    std::vector<int> all;
+    std::vector<int>& fitting = fitting_;
+    std::vector<int>& all = all_;
+    fitting.clear();
+    all.clear();
     for (size_t c = 0; c < grid->columns.size(); ++c) {
         const Column* column = grid->columns[c].Get();
         const Item* front = column ? FrontKey(*column) : nullptr;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -79,6 +80,7 @@ private:
     bool reloadRequested_ = false;
     double loadLevelSeconds_ = 0;
     bool newScene_ = true;
+    std::vector<int> fitting_, all_; // columns to choose from, kept for their capacity
     int levelsFinished_ = 0;
     int taps_ = 0;
 };

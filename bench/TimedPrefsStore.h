@@ -3,8 +3,8 @@
 //
 //   BeginFrame()   starts a new frame's record
 //   Frame()        this frame's writes: how many, time spent in the store, and the span from the
-//                  first to the last call on a ring key ("Circle..."), which is GameManager::SaveData
-//                  from its first delete to its last write
+//                  first to the last call on a ring key ("Circle...", or the commit of a batch that
+//                  wrote one), which is GameManager::SaveData from its first delete to its commit
 #pragma once
 
 #include "platform/prefs/PrefsStore.h"
@@ -19,7 +19,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     struct FrameRecord {
-        int writes = 0;            // Set, Delete and DeleteAll calls
+        int writes = 0;            // Set, Delete, DeleteAll and batch commit calls
         double storeSeconds = 0;   // time inside the store's calls
         double longestCall = 0;    // the longest single call, in seconds
         bool touchedRings = false; // a ring key was written or deleted: the board was saved
@@ -38,9 +38,15 @@ public:
     void Delete(std::string_view key) override;
     void DeleteAll() override;
     std::vector<std::string> Keys() const override { return inner_->Keys(); }
+    void BeginBatch() override;
+    // The commit of a batch: a call on the ring keys when the batch wrote any.
+    void EndBatch() override;
 
 private:
-    template <class F> void Timed(std::string_view key, F&& call);
+    // Times one call; `ringCall`: it acts on the ring keys.
+    template <class F> void Timed(bool ringCall, F&& call);
+
+    bool batchTouchedRings_ = false;
 
     std::unique_ptr<platform::PrefsStore> inner_;
     FrameRecord frame_;

@@ -1,13 +1,15 @@
 // One designer file replaced by arbitrary bytes in a copy of the game's assets, then the whole
-// designer data loaded. The first input byte picks the file. Bad data must come back as problems
-// that name their file, never as a crash; data without problems must pass its own checks.
+// designer data loaded. An input is "<file>\n<content>", the file named relative to assets/ (an
+// input naming no designer file is passed over). Bad data must come back as problems that name
+// their file, never as a crash; data without problems must pass its own checks.
 #include "fuzz/FuzzTargets.h"
 
 #include "Project/Scenes/DesignerData.h"
 #include "platform/core/Files.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -17,23 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The designer files that the game's data refers to, relative to the assets directory.
-const char* const kFiles[] = {
-    "game_manager.json",
-    "levels/level_01.json",
-    "feedback.json",
-    "board.json",
-    "prices/key_prices.json",
-    "prices/row_prices.json",
-    "prices/column_prices.json",
-    "prices/key_level_prices.json",
-};
-
-// A copy of the game's assets, made once per process and removed at its exit; the originals of
-// kFiles are kept to undo each input.
+// A copy of the game's assets (without Resources/), made once per process and removed at its
+// exit; the original text of every JSON file is kept to undo each input.
 struct Assets {
     std::string dir;
-    std::vector<std::string> originals;
+    std::map<std::string, std::string, std::less<>> originals; // relative path -> text
 
     Assets() {
         std::string pattern = ScratchDirectory("keyrings-fuzz-assets-XXXXXX");
@@ -41,14 +31,23 @@ struct Assets {
         dir = pattern;
         const fs::path source = platform::Resources::AssetsPath();
         std::error_code ec;
-        for (const char* sub : {"levels", "prices"})
-            fs::create_directories(fs::path(dir) / sub, ec);
-        for (const char* file : kFiles) {
-            const std::optional<std::string> text = platform::Files::ReadText((source / file).string());
-            if (!text) Fail(std::string("the game's assets lack ") + file);
-            originals.push_back(text.value_or(""));
-            platform::Files::WriteText((fs::path(dir) / file).string(), originals.back());
+        for (auto it = fs::recursive_directory_iterator(source, ec); it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            const fs::path relative = fs::relative(it->path(), source, ec);
+            if (relative.begin()->string() == "Resources") {
+                it.disable_recursion_pending();
+                continue;
+            }
+            if (it->is_directory()) {
+                fs::create_directories(fs::path(dir) / relative, ec);
+            } else if (it->path().extension() == ".json") {
+                const std::optional<std::string> text = platform::Files::ReadText(it->path().string());
+                if (!text) Fail("cannot read " + it->path().string());
+                originals[relative.generic_string()] = text.value_or("");
+                platform::Files::WriteText((fs::path(dir) / relative).string(), text.value_or(""));
+            }
         }
+        if (!originals.count("game_manager.json")) Fail("the game's assets have no game_manager.json");
     }
     ~Assets() {
         std::error_code ec;
@@ -66,12 +65,14 @@ const Assets& Copy() {
 } // namespace
 
 int DesignerData(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const size_t newline = input.find('\n');
+    if (newline == std::string_view::npos) return 0;
     const Assets& assets = Copy();
-    constexpr size_t kCount = sizeof kFiles / sizeof kFiles[0];
-    const size_t which = data[0] % kCount;
-    const std::string path = (fs::path(assets.dir) / kFiles[which]).string();
-    platform::Files::WriteText(path, std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+    const auto original = assets.originals.find(input.substr(0, newline));
+    if (original == assets.originals.end()) return 0;
+    const std::string path = (fs::path(assets.dir) / original->first).string();
+    platform::Files::WriteText(path, input.substr(newline + 1));
 
     const Project::Scenes::DesignerData loaded = Project::Scenes::DesignerData::Load(assets.dir);
     for (const std::string& problem : loaded.problems)
@@ -88,7 +89,7 @@ int DesignerData(const uint8_t* data, size_t size) {
             !loaded.minItemLevelPricing)
             Fail("valid designer data without its four price tables");
     }
-    platform::Files::WriteText(path, assets.originals[which]);
+    platform::Files::WriteText(path, original->second);
     return 0;
 }
 

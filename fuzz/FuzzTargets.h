@@ -4,7 +4,7 @@
 //   PrefsArrays    stored preference text -> GetIntArray / GetBoolArray / GetBool, Base64
 //   JsonSave       a "data.json" file -> JsonSaver<T>::Load, and a loaded record saves and reloads
 //   BinarySave     a "data.bin" file  -> BinarySaver<T>::Load, the same round trip
-//   DesignerData   one designer file (first byte picks which) -> DesignerData::Load
+//   DesignerData   "<file>\n<content>": one designer file replaced -> DesignerData::Load
 //   ScriptLines    script text -> ParseScriptLine, line by line
 //
 // A broken expectation goes to Fail(): under libFuzzer it aborts (a crash with the input kept),

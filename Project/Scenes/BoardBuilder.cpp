@@ -8,6 +8,7 @@
 #include "Project/Scripts/Core/Slot.h"
 #include "Project/Scripts/Managers/GameManager.h"
 #include "Project/Scripts/Managers/LevelManager.h"
+#include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
@@ -232,7 +233,15 @@ void BuildBoard(platform::Scene& scene, SceneRefs& refs) {
     // The pipe: its mouth is where a refilled key appears (8 above the pipe, plus the key's box
     // offset), just below the back slots; the grid lowers it for taller columns.
     GameObject& pipe = Child(scene, "Pipe", nullptr, look.pipePosition);
-    grid.targetPipeObject = pipe.AddComponent<platform::Animator>();
+    // Each refill ("Panner") gives the pipe a short downward shove, as if it pushed a key out.
+    platform::Animator& pipeAnimator = pipe.AddComponent<platform::Animator>();
+    pipeAnimator.AddState("Idle", nullptr);
+    pipeAnimator.AddState(
+        "Panner", platform::AnimationClip::Pulse("PipePulse", 0.25f, glm::vec3(1), glm::vec3(0, -0.5f, 0)),
+        "Idle");
+    pipeAnimator.AddTrigger("Panner", "Panner");
+    pipeAnimator.SetDefaultState("Idle");
+    grid.targetPipeObject = pipeAnimator;
     GameObject& mouth =
         Child(scene, "Mouth", &pipe.transform(), glm::vec3(0, 8.0f + gridRadius - 2.2f, 0.6f));
     AddMesh(mouth, platform::Mesh::Cylinder(1.3f, 2.4f, 32), platform::MakeMaterial("Pipe", look.pipeColour));

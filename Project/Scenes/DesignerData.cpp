@@ -56,6 +56,17 @@ constexpr EaseEntry kEases[] = {
     {platform::Ease::InOutFlash, "InOutFlash"},
 };
 
+// A JSON number that is an integer within 32 bits. (An unsigned one beyond the signed 64-bit
+// range would read back as a negative number: 18446744073709551615 as -1.)
+bool Int32Value(const json& v, int32_t& out) {
+    if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned() ? v.get<uint64_t>() > INT32_MAX
+                               : v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
+        return false;
+    out = static_cast<int32_t>(v.get<int64_t>());
+    return true;
+}
+
 std::string Format(float v) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(v));
@@ -154,11 +165,12 @@ public:
     bool Int(const json& object, const std::string& key, const std::string& path, int& out) {
         const json* v = Member(object, key, path);
         if (!v) return false;
-        if (!v->is_number_integer() || v->get<int64_t>() < INT32_MIN || v->get<int64_t>() > INT32_MAX) {
+        int32_t value = 0;
+        if (!Int32Value(*v, value)) {
             Problem(path, "must be a 32-bit integer");
             return false;
         }
-        out = static_cast<int>(v->get<int64_t>());
+        out = value;
         return true;
     }
 
@@ -352,12 +364,12 @@ ReadPrices(const std::string& assetsDir, const std::string& file, std::vector<st
             continue;
         }
         const json& price = it.value();
-        if (!price.is_number_integer() || price.get<int64_t>() < INT32_MIN ||
-            price.get<int64_t>() > INT32_MAX) {
+        int32_t value = 0;
+        if (!Int32Value(price, value)) {
             r.Problem(field, "the price must be a 32-bit integer");
             continue;
         }
-        table->Pricing[static_cast<int32_t>(level)] = static_cast<int32_t>(price.get<int64_t>());
+        table->Pricing[static_cast<int32_t>(level)] = value;
     }
     return table;
 }

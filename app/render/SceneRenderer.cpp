@@ -141,7 +141,8 @@ void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& 
     scene.FindObjectsOfType(labels);
     for (const platform::Label* l : labels) {
         // Labels under a canvas are interface text, drawn by the interface.
-        if (!l->enabled() || l->text.empty() || dynamic_cast<const platform::RectTransform*>(&l->transform()))
+        if (!l->enabled() || l->text.empty() || l->fontSize <= 0 ||
+            dynamic_cast<const platform::RectTransform*>(&l->transform()))
             continue;
         blended.push_back({nullptr, l, viewDepth(l->transform().GetPosition())});
     }

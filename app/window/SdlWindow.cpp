@@ -18,7 +18,10 @@ SDL_Window* AsWindow(void* w) {
 // KMS/DRM where a DRM device is there. Empty: there is no display.
 std::string DisplayDrivers() {
     std::string drivers;
-    auto add = [&](const char* name) { drivers += (drivers.empty() ? "" : ",") + std::string(name); };
+    auto add = [&](const char* name) {
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    };
     if (const char* v = std::getenv("DISPLAY"); v && *v) add("x11");
     if (const char* v = std::getenv("WAYLAND_DISPLAY"); v && *v) add("wayland");
     for (const char* card : {"/dev/dri/card0", "/dev/dri/card1"})

@@ -38,6 +38,9 @@ void Animator::AddTrigger(std::string trigger, std::string state, float crossFad
 }
 
 void Animator::SetTrigger(const std::string& name) {
+    // The most recent triggers only: a long level must not grow the history (and the heap) per tap.
+    if (triggerHistory_.capacity() < kTriggerHistory) triggerHistory_.reserve(kTriggerHistory);
+    if (triggerHistory_.size() == kTriggerHistory) triggerHistory_.erase(triggerHistory_.begin());
     triggerHistory_.push_back(name);
     for (const Trigger& t : triggers_)
         if (t.name == name) {

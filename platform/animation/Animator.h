@@ -33,8 +33,10 @@ public:
 
     // Records the trigger and plays the state wired to it, if any.
     void SetTrigger(const std::string& name);
-    // Every trigger set since creation, in order (scene tests and state dumps read it).
+    // The triggers set since creation, in order, the last kTriggerHistory of them (scene tests and
+    // state dumps read it).
     const std::vector<std::string>& TriggerHistory() const { return triggerHistory_; }
+    static constexpr size_t kTriggerHistory = 64;
 
     // Starts the state at `normalizedTime` of its clip; an unknown state logs a warning.
     void Play(std::string_view stateName, float normalizedTime = 0);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentTypeCache.h"
 #include "platform/core/Transform.h"
 
 #include <memory>
@@ -42,13 +43,13 @@ public:
     template <class T> T* GetComponent() const {
         for (const auto& c : components_)
             if (!c->IsDestroyed())
-                if (T* t = dynamic_cast<T*>(c.get())) return t;
+                if (T* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T> void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
             if (!c->IsDestroyed())
-                if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
     }
     // This object first, then its ancestors.
     template <class T> T* GetComponentInParent() const {
@@ -64,7 +65,8 @@ public:
             if (T* c = child->gameObject().GetComponentInChildren<T>(includeInactive)) return c;
         return nullptr;
     }
-    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return;
         GetComponents(out);
         for (const Transform* child : transform_->Children())

@@ -10,7 +10,10 @@
 // stopped (its frame destroyed) when the component's object is deactivated or destroyed.
 #pragma once
 
+#include "platform/core/RoutineFramePool.h"
+
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -35,7 +38,15 @@ public:
         int framesLeft = 0;
         double resumeAt = 0;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        // Frames come from RoutineFramePool: no heap allocation per routine after warm-up.
+        static void* operator new(std::size_t size) { return RoutineFramePool::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            RoutineFramePool::Free(frame, size);
+        }
+
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

@@ -76,6 +76,10 @@ void ParticleSystem::Clear(bool withChildren) {
 
 void ParticleSystem::Emit(int count) {
     if (rng_ == 0) rng_ = (randomSeed ? randomSeed : GetInstanceId().index * 2654435761u + 17u) | 1u;
+    // Room for the whole burst at once: the list grows once, not once per doubling.
+    const size_t wanted = std::min<size_t>(particles_.size() + static_cast<size_t>(std::max(count, 0)),
+                                           static_cast<size_t>(std::max(maxParticles, 0)));
+    if (wanted > particles_.capacity()) particles_.reserve(wanted);
     for (int i = 0; i < count; ++i)
         EmitOne();
 }
@@ -197,7 +201,8 @@ void ParticleSystem::Update() {
 }
 
 void ParticleSystem::DrawAll(DrawList& list) {
-    std::vector<ParticleSystem*> systems;
+    static std::vector<ParticleSystem*> systems; // reused: no allocation per frame
+    systems.clear();
     Scene::Current().FindObjectsOfType(systems);
     for (const ParticleSystem* s : systems)
         if (s->enabled()) s->AppendBillboards(list.billboards);

@@ -10,7 +10,8 @@
 namespace platform {
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
-    std::vector<BoxCollider*> colliders;
+    static std::vector<BoxCollider*> colliders; // reused: no allocation per ray
+    colliders.clear();
     Scene::Current().FindObjectsOfType(colliders);
     bool found = false;
     float best = maxDistance;

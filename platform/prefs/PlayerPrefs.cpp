@@ -25,12 +25,14 @@ int Base64Value(char c) {
 
 void PutInt32(std::string& bytes, int32_t v) {
     const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((u >> (8 * i)) & 0xFFu));
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((u >> (8 * i)) & 0xFFu));
 }
 
 int32_t GetInt32(const std::vector<uint8_t>& bytes, size_t offset) {
     uint32_t u = 0;
-    for (size_t i = 0; i < 4; ++i) u |= static_cast<uint32_t>(bytes[offset + i]) << (8 * i);
+    for (size_t i = 0; i < 4; ++i)
+        u |= static_cast<uint32_t>(bytes[offset + i]) << (8 * i);
     return static_cast<int32_t>(u);
 }
 
@@ -39,7 +41,9 @@ std::string ToBase64(const std::string& bytes) {
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
-void LogCorrupt(std::string_view key) { Debug::LogError("Corrupt preference file for " + std::string(key)); }
+void LogCorrupt(std::string_view key) {
+    Debug::LogError("Corrupt preference file for " + std::string(key));
+}
 
 } // namespace
 
@@ -91,7 +95,8 @@ bool Base64Decode(std::string_view text, std::vector<uint8_t>& out) {
 
 std::string EncodeIntArray(std::span<const int32_t> values) {
     std::string bytes(1, '\x01');
-    for (int32_t v : values) PutInt32(bytes, v);
+    for (int32_t v : values)
+        PutInt32(bytes, v);
     return ToBase64(bytes);
 }
 
@@ -100,17 +105,31 @@ std::string EncodeBoolArray(std::span<const bool> values) {
     PutInt32(bytes, static_cast<int32_t>(values.size()));
     bytes.append((values.size() + 7) / 8, '\0');
     for (size_t k = 0; k < values.size(); ++k)
-        if (values[k]) bytes[5 + k / 8] = static_cast<char>(static_cast<uint8_t>(bytes[5 + k / 8]) | (1u << (k % 8)));
+        if (values[k])
+            bytes[5 + k / 8] = static_cast<char>(static_cast<uint8_t>(bytes[5 + k / 8]) | (1u << (k % 8)));
     return ToBase64(bytes);
 }
 
 } // namespace prefs_encoding
 
 void PlayerPrefs::SetStore(std::unique_ptr<PrefsStore> s) {
+    // An open batch moves to the new store: the old one commits what it holds.
+    if (batchDepth_ > 0) store()->EndBatch();
     store() = s ? std::move(s) : std::make_unique<MemoryPrefsStore>();
+    if (batchDepth_ > 0) store()->BeginBatch();
 }
 
-PrefsStore& PlayerPrefs::Store() { return *store(); }
+PlayerPrefs::Batch::Batch() {
+    if (batchDepth_++ == 0) store()->BeginBatch();
+}
+
+PlayerPrefs::Batch::~Batch() {
+    if (--batchDepth_ == 0) store()->EndBatch();
+}
+
+PrefsStore& PlayerPrefs::Store() {
+    return *store();
+}
 
 int32_t PlayerPrefs::GetInt(std::string_view key, int32_t defaultValue) {
     auto v = store()->Get(key);
@@ -118,7 +137,9 @@ int32_t PlayerPrefs::GetInt(std::string_view key, int32_t defaultValue) {
     return std::get<int32_t>(*v);
 }
 
-void PlayerPrefs::SetInt(std::string_view key, int32_t value) { store()->Set(key, value); }
+void PlayerPrefs::SetInt(std::string_view key, int32_t value) {
+    store()->Set(key, value);
+}
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
     auto v = store()->Get(key);
@@ -126,10 +147,18 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
     return std::get<std::string>(*v);
 }
 
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) { store()->Set(key, std::string(value)); }
-bool PlayerPrefs::HasKey(std::string_view key) { return store()->Get(key).has_value(); }
-void PlayerPrefs::DeleteKey(std::string_view key) { store()->Delete(key); }
-void PlayerPrefs::DeleteAll() { store()->DeleteAll(); }
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    store()->Set(key, std::string(value));
+}
+bool PlayerPrefs::HasKey(std::string_view key) {
+    return store()->Get(key).has_value();
+}
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    store()->Delete(key);
+}
+void PlayerPrefs::DeleteAll() {
+    store()->DeleteAll();
+}
 
 void PlayerPrefs::SetIntArray(std::string_view key, std::span<const int32_t> values) {
     SetString(key, prefs_encoding::EncodeIntArray(values));
@@ -139,7 +168,8 @@ std::vector<int32_t> PlayerPrefs::GetIntArray(std::string_view key) {
     if (!HasKey(key)) return {};
     std::vector<uint8_t> bytes;
     // Text that is not Base64 at all is as corrupt as a block of the wrong length.
-    if (!prefs_encoding::Base64Decode(GetString(key), bytes) || bytes.empty() || (bytes.size() - 1) % 4 != 0) {
+    if (!prefs_encoding::Base64Decode(GetString(key), bytes) || bytes.empty() ||
+        (bytes.size() - 1) % 4 != 0) {
         LogCorrupt(key);
         return {};
     }
@@ -149,7 +179,8 @@ std::vector<int32_t> PlayerPrefs::GetIntArray(std::string_view key) {
     }
     std::vector<int32_t> values;
     values.reserve((bytes.size() - 1) / 4);
-    for (size_t offset = 1; offset < bytes.size(); offset += 4) values.push_back(GetInt32(bytes, offset));
+    for (size_t offset = 1; offset < bytes.size(); offset += 4)
+        values.push_back(GetInt32(bytes, offset));
     return values;
 }
 
@@ -175,11 +206,14 @@ std::vector<bool> PlayerPrefs::GetBoolArray(std::string_view key) {
         return {};
     }
     std::vector<bool> values(static_cast<size_t>(count));
-    for (size_t k = 0; k < values.size(); ++k) values[k] = (bytes[5 + k / 8] >> (k % 8)) & 1u;
+    for (size_t k = 0; k < values.size(); ++k)
+        values[k] = (bytes[5 + k / 8] >> (k % 8)) & 1u;
     return values;
 }
 
-void PlayerPrefs::SetBool(std::string_view key, bool value) { SetInt(key, value ? 1 : 0); }
+void PlayerPrefs::SetBool(std::string_view key, bool value) {
+    SetInt(key, value ? 1 : 0);
+}
 
 bool PlayerPrefs::GetBool(std::string_view key, bool defaultValue) {
     if (!HasKey(key)) return defaultValue;

@@ -38,6 +38,20 @@ struct PlayerPrefs {
     static std::vector<bool> GetBoolArray(std::string_view key);
     static void SetBool(std::string_view key, bool value);
     static bool GetBool(std::string_view key, bool defaultValue);
+
+    // Makes the writes of its lifetime one change of the store (PrefsStore::BeginBatch): a save
+    // of several keys is then one commit, whole or absent after a crash. Batches nest; the
+    // outermost one commits.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
+private:
+    static inline int batchDepth_ = 0;
 };
 
 // The byte-level codecs, exposed for tests and tools.

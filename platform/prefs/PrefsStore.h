@@ -22,6 +22,13 @@ public:
     virtual void Delete(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
     virtual std::vector<std::string> Keys() const = 0;
+
+    // The writes between BeginBatch and EndBatch are one change: a store that persists commits
+    // them together at EndBatch, so that a killed process keeps all of them or none, and saves
+    // the cost of a commit per write. Reads see every write at once. Calls come in pairs (never
+    // nested: PlayerPrefs::Batch counts). Stores without transactions ignore them.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
 };
 
 // Keeps values in memory only: tests, and the fallback when nothing can be written.

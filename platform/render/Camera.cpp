@@ -10,7 +10,8 @@
 namespace platform {
 
 Camera* Camera::main() {
-    std::vector<Camera*> cameras;
+    static std::vector<Camera*> cameras; // reused: no allocation per call
+    cameras.clear();
     Scene::Current().FindObjectsOfType(cameras);
     for (Camera* c : cameras)
         if (c->enabled() && c->gameObject().tag == "MainCamera") return c;

@@ -48,8 +48,11 @@ void Canvas::RootCanvases(std::vector<Canvas*>& out) {
     out.clear();
     Scene::Current().FindObjectsOfType(out);
     std::erase_if(out, [](const Canvas* c) { return !c->enabled() || !c->isRootCanvas(); });
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // A stable insertion sort: a scene has a few root canvases, and std::stable_sort would take
+    // a buffer from the heap every frame.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 Canvas* Canvas::RootCanvasOf(const Transform& element) {
@@ -60,7 +63,7 @@ Canvas* Canvas::RootCanvasOf(const Transform& element) {
 }
 
 void Canvas::UpdateAllLayouts() {
-    std::vector<Canvas*> canvases;
+    static std::vector<Canvas*> canvases; // reused: no allocation per frame
     RootCanvases(canvases);
     for (Canvas* c : canvases)
         c->UpdateLayout();

@@ -18,10 +18,13 @@ struct Modifiers {
     glm::vec2 offset{0.0f};
     float alpha = 1;
     float saturation = 1;
-    std::vector<std::pair<const Image*, Color>> tints; // target graphics of enclosing selectables
 
     glm::vec2 Map(glm::vec2 p) const { return p * scale + offset; }
 };
+
+// The target graphics of the enclosing selectables with their tints: a stack that DrawElement
+// pushes onto and pops, one for the whole pass, so that drawing allocates nothing per frame.
+using Tints = std::vector<std::pair<const Image*, Color>>;
 
 Color Apply(Color c, const Modifiers& m) {
     if (m.saturation < 1) {
@@ -37,11 +40,12 @@ Color Multiply(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-void DrawImage(const Image& image, const Rect& screen, float unitPixels, const Modifiers& m, DrawList& list) {
+void DrawImage(const Image& image, const Rect& screen, float unitPixels, const Modifiers& m,
+               const Tints& tints, DrawList& list) {
     const Sprite* sprite = image.sprite.get();
     Color color = image.color;
     if (sprite) color = Multiply(color, sprite->tint);
-    for (const auto& [graphic, tint] : m.tints)
+    for (const auto& [graphic, tint] : tints)
         if (graphic == &image) color = Multiply(color, tint);
     color = Apply(color, m);
     if (color.a <= 0.002f) return;
@@ -80,12 +84,13 @@ void DrawLabel(const Label& label, const Rect& screen, float unitPixels, const M
     list.AddText(t);
 }
 
-void DrawElement(const Transform& t, Modifiers m, DrawList& list) {
+void DrawElement(const Transform& t, Modifiers m, Tints& tints, DrawList& list) {
     const GameObject& object = t.gameObject();
     if (!object.activeInHierarchy()) return;
     const auto* rt = dynamic_cast<const RectTransform*>(&t);
     if (!rt) return;
     const Rect screen = rt->WorldRect();
+    bool tinted = false;
     if (const Selectable* selectable = object.GetComponent<Selectable>();
         selectable && selectable->enabled()) {
         const SelectableLook& look = selectable->Look();
@@ -95,16 +100,19 @@ void DrawElement(const Transform& t, Modifiers m, DrawList& list) {
         m.scale *= look.scale;
         m.alpha *= look.alpha;
         m.saturation *= look.saturation;
-        if (const Image* graphic = selectable->targetGraphic.Get())
-            m.tints.emplace_back(graphic, look.graphicTint);
+        if (const Image* graphic = selectable->targetGraphic.Get()) {
+            tints.emplace_back(graphic, look.graphicTint);
+            tinted = true;
+        }
     }
     const float unitPixels = t.GetLossyScale().y;
     if (const Image* image = object.GetComponent<Image>(); image && image->enabled())
-        DrawImage(*image, screen, unitPixels, m, list);
+        DrawImage(*image, screen, unitPixels, m, tints, list);
     if (const Label* label = object.GetComponent<Label>(); label && label->enabled())
         DrawLabel(*label, screen, unitPixels, m, list);
     for (const Transform* child : t.Children())
-        DrawElement(*child, m, list);
+        DrawElement(*child, m, tints, list);
+    if (tinted) tints.pop_back();
 }
 
 } // namespace
@@ -115,7 +123,7 @@ void CanvasDrawer::EnsureInstalled() {
 }
 
 void CanvasDrawer::Draw(DrawList& list) {
-    std::vector<Canvas*> canvases;
+    static std::vector<Canvas*> canvases; // reused: no allocation per frame
     Canvas::RootCanvases(canvases);
     for (Canvas* canvas : canvases) {
         canvas->UpdateLayout();
@@ -124,7 +132,9 @@ void CanvasDrawer::Draw(DrawList& list) {
 }
 
 void CanvasDrawer::DrawCanvas(const Canvas& canvas, DrawList& list) {
-    DrawElement(canvas.transform(), {}, list);
+    static Tints tints; // reused: no allocation per frame
+    tints.clear();
+    DrawElement(canvas.transform(), {}, tints, list);
 }
 
 } // namespace platform

@@ -156,7 +156,7 @@ void EventSystem::Process() {
 void EventSystem::RaycastAll(glm::vec2 screenPoint, std::vector<GameObject*>& out) {
     out.clear();
     if (!Runtime::HasCurrent()) return;
-    std::vector<Canvas*> canvases;
+    static std::vector<Canvas*> canvases; // reused: no allocation per tap
     Canvas::RootCanvases(canvases);
     for (Canvas* canvas : canvases)
         CollectTargets(canvas->transform(), canvas->worldCamera.Get(), screenPoint, out);
@@ -164,7 +164,7 @@ void EventSystem::RaycastAll(glm::vec2 screenPoint, std::vector<GameObject*>& ou
 }
 
 GameObject* EventSystem::Raycast(glm::vec2 screenPoint) {
-    std::vector<GameObject*> hits;
+    static std::vector<GameObject*> hits; // reused: no allocation per tap
     RaycastAll(screenPoint, hits);
     return hits.empty() ? nullptr : hits.front();
 }

@@ -53,6 +53,15 @@ TEST_F(PipeAnimator, ATriggerDuringThePulseRestartsIt) {
     EXPECT_EQ(animator.TriggerHistory().size(), 2u);
 }
 
+TEST_F(PipeAnimator, TheTriggerHistoryKeepsTheMostRecentOnly) {
+    // A long level sets the pipe's trigger at every tap: the history must not grow without end.
+    const size_t sets = platform::Animator::kTriggerHistory + 10;
+    for (size_t i = 0; i < sets; ++i)
+        animator.SetTrigger(i + 1 == sets ? "Last" : "Panner");
+    EXPECT_EQ(animator.TriggerHistory().size(), platform::Animator::kTriggerHistory);
+    EXPECT_EQ(animator.TriggerHistory().back(), "Last");
+}
+
 TEST_F(PipeAnimator, TheClipComposesWithOtherMovesOfTheSameTransform) {
     animator.SetTrigger("Panner");
     runtime.TickFrames(3);

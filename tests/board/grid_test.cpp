@@ -66,6 +66,22 @@ TEST_P(PipeDrop, TheFirstFrameLowersThePipeForTallerColumnsAndPutsThePoolAboveIt
 INSTANTIATE_TEST_SUITE_P(Grid, PipeDrop,
                          ::testing::Values(PipeCase{2, 0.0f}, PipeCase{4, -1.85f}, PipeCase{5, -2.775f}));
 
+TEST_F(GridTest, ThePipeVisiblyPulsesOnEachRefillAndReturnsToRest) {
+    Load();
+    Tick(2);
+    platform::Transform& pipe = Grid().targetPipeObject->transform();
+    const float rest = pipe.GetLocalPosition().y;
+    Grid().InsertItem(ColumnAt(0));
+    float lowest = rest;
+    for (int i = 0; i < 15; ++i) {
+        Tick();
+        lowest = std::min(lowest, pipe.GetLocalPosition().y);
+    }
+    EXPECT_LT(lowest, rest - 0.2f);
+    TickSeconds(0.5f);
+    EXPECT_NEAR(pipe.GetLocalPosition().y, rest, 1e-4f);
+}
+
 TEST_F(GridTest, SendingShiftsTheColumnUpAndRefillsTheBackSlotAfterAnEighthOfASecondInRealTime) {
     Load();
     Tick(2);

@@ -46,6 +46,10 @@ public:
         if (pipeStdin && pipe(in) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
+            setpgid(0, 0); // its own process group, so that a stop ends whatever it started too
+            // SDL's desktop-bus library keeps a buffer the leak checker cannot see it holding.
+            setenv("LSAN_OPTIONS",
+                   "print_suppressions=0:suppressions=" KEYRINGS_SOURCE_DIR "/tests/frontend/lsan.supp", 1);
             for (const std::string& e : env) {
                 if (e[0] == '-')
                     unsetenv(e.c_str() + 1);
@@ -68,6 +72,7 @@ public:
             execvp(args[0], args.data());
             _exit(127);
         }
+        setpgid(pid_, pid_); // as the child does, whichever runs first
         if (pipeStdin) {
             close(in[0]);
             stdin_ = in[1];
@@ -76,7 +81,7 @@ public:
     ~Child() {
         if (stdin_ >= 0) close(stdin_);
         if (pid_ > 0 && !reaped_) {
-            kill(pid_, SIGKILL);
+            kill(-pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
     }
@@ -93,7 +98,7 @@ public:
         int status = 0;
         while (waitpid(pid_, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > until) {
-                kill(pid_, SIGKILL);
+                kill(-pid_, SIGKILL);
                 waitpid(pid_, &status, 0);
                 ADD_FAILURE() << "keyrings did not end within " << seconds << " s";
                 break;
@@ -295,8 +300,7 @@ touch "$2/clicked"
     const std::string command = "sh " + driver + " x " + dir_ + " & exec \"" + std::string(KEYRINGS_BINARY) +
                                 "\" --data-dir " + Path("data") +
                                 " --scene render-demo --size 540x960 --script -";
-    const std::vector<std::string> env = {"-DISPLAY", "LSAN_OPTIONS=suppressions=" KEYRINGS_SOURCE_DIR
-                                                      "/tests/frontend/lsan-window.supp"};
+    const std::vector<std::string> env = {"-DISPLAY"};
     Child child({"xvfb-run", "-a", "-s", "-screen 0 800x1100x24", "sh", "-c", command}, env, dir_, true);
     child.Send("wait 10\ndump " + Path("before.json") + "\n");
     for (int i = 0; i < 1500 && !Exists(Path("before.json")); ++i)

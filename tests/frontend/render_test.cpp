@@ -271,3 +271,28 @@ TEST_F(OffscreenFixture, LargeTextKeepsSharpEdges) {
     EXPECT_GT(lit, 20);    // the stroke is there and wide
     EXPECT_LE(partial, 4); // two edges of about a pixel each
 }
+
+TEST_F(OffscreenFixture, ParticleBillboardsFaceTheCameraAndHideBehindSolids) {
+    MakeCamera({3, 1, -8}, {5, -20, 0});
+    MakeMesh("Wall", Quad(1), {0, 0, 1, 1}, {0, 0, 3})
+        .transform()
+        .SetRotation(platform::Camera::main()->transform().GetRotation());
+    platform::DrawList& list = platform::DrawList::Frame();
+    list.Clear();
+    list.billboards.push_back({{0, 0, 0}, 1.0f, {1, 0, 0, 1}, 30});   // in front of the wall
+    list.billboards.push_back({{0.4f, 0, 5}, 1.0f, {0, 1, 0, 1}, 0}); // behind it
+    list.billboards.push_back({{-3, -2, 0}, 0.6f, {1, 1, 0, 1}, 0});  // in the open
+    const RgbImage image = Render(300, 400);
+    list.Clear();
+    const Rgb front = PixelAt(image, {0, 0, 0});
+    EXPECT_GT(front.r, 200);
+    EXPECT_LT(front.b, 100) << "the particle covers the wall (its core is a little whitened)";
+    EXPECT_EQ(PixelAt(image, {0.4f, 0, 5}), (Rgb{0, 0, 255})) << "the wall hides the particle behind it";
+    const Rgb open = PixelAt(image, {-3, -2, 0});
+    EXPECT_GT(open.r, 200);
+    EXPECT_GT(open.g, 200);
+    // A soft round dot: its edge fades out within the quad's half size, whichever way the camera turns.
+    const platform::Transform& camera = platform::Camera::main()->transform();
+    EXPECT_EQ(PixelAt(image, glm::vec3(-3, -2, 0) + camera.Right() * 0.29f + camera.Up() * 0.29f),
+              (Rgb{0, 0, 0}));
+}

@@ -363,3 +363,24 @@ TEST_F(ScriptRun, ClickPressesAnInterfaceButtonThroughThePointer) {
     RunAll();
     EXPECT_EQ(clicks, 1);
 }
+
+TEST_F(ScriptRun, DumpsSurviveTextThatIsNotUtf8) {
+    // A preference or log line with bytes that are not UTF-8 must not stop the dump.
+    platform::PlayerPrefs::SetString("raw", std::string("caf\xe9", 4));
+    platform::LogCapture log;
+    log.Write(platform::LogLevel::Warning, std::string("bad \xff byte", 10));
+    platform::AudioRecorder sounds;
+    platform::HapticRecorder haptics;
+    frontend::DumpSections::Register(log, sounds, haptics);
+    std::string error;
+    const std::string path = dir_ + "/state.json";
+    EXPECT_TRUE(frontend::DumpSections::WriteDump(path, error)) << error;
+    frontend::DumpSections::Unregister();
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    ASSERT_FALSE(j.is_discarded());
+    EXPECT_EQ(j["prefs"]["raw"], "caf\xef\xbf\xbd");
+    EXPECT_EQ(j["log"]["lines"][0]["level"], "warning");
+}

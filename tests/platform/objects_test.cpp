@@ -257,4 +257,35 @@ TEST(Objects, FindObjectOfTypeReturnsTheFirstActiveInCreationOrder) {
     EXPECT_EQ(platform::FindObjectOfType<Linker>(), nullptr);
 }
 
+// A small hierarchy: the search remembers per component type whether it is a T, so the answers
+// must stay right on every later search, for base and derived types alike.
+class Shape : public platform::Behaviour<Shape> {};
+class Square : public platform::Behaviour<Square, Shape> {};
+class Tile : public platform::Behaviour<Tile, Square> {};
+
+TEST(Objects, ComponentSearchFindsDerivedTypesOnEveryCall) {
+    Runtime runtime;
+    GameObject& shapeObject = GameObject::Create("shape");
+    Shape& shape = shapeObject.AddComponent<Shape>();
+    GameObject& tileObject = GameObject::Create("tile");
+    tileObject.AddComponent<Marker>();
+    Tile& tile = tileObject.AddComponent<Tile>();
+    GameObject& plain = GameObject::Create("plain");
+    plain.AddComponent<Marker>();
+
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(shapeObject.GetComponent<Shape>(), &shape);
+        EXPECT_EQ(shapeObject.GetComponent<Square>(), nullptr) << "a base is not its derived type";
+        EXPECT_EQ(tileObject.GetComponent<Shape>(), static_cast<Shape*>(&tile));
+        EXPECT_EQ(tileObject.GetComponent<Square>(), static_cast<Square*>(&tile));
+        EXPECT_EQ(tileObject.GetComponent<Tile>(), &tile);
+        EXPECT_EQ(plain.GetComponent<Shape>(), nullptr);
+        EXPECT_NE(plain.GetComponent<Component>(), nullptr) << "every object has its Transform";
+        std::vector<Shape*> shapes;
+        runtime.scene().FindObjectsOfType(shapes);
+        EXPECT_EQ(shapes, (std::vector<Shape*>{&shape, &tile}));
+    }
+}
+
 } // namespace

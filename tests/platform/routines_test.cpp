@@ -1,5 +1,6 @@
 // Routine timing at the fixed delta and other time scales, and stopping with the object.
 #include "platform/core/GameObject.h"
+#include "platform/core/RoutineFramePool.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 
@@ -193,6 +194,24 @@ TEST(Routines, RoutineOnAnInactiveObjectDoesNotStart) {
     w.gameObject().SetActive(false);
     EXPECT_FALSE(w.StartCoroutine(w.Count()));
     EXPECT_EQ(runtime.Routines().Count(), 0u);
+}
+
+// Routine frames are pooled by size class so that starting routines in play allocates nothing.
+TEST(Routines, FramePoolHandsAFreedFrameToTheNextOfItsClass) {
+    using platform::RoutineFramePool;
+    void* first = RoutineFramePool::Allocate(100);
+    RoutineFramePool::Free(first, 100);
+    void* second = RoutineFramePool::Allocate(120); // the same 128-byte class
+    EXPECT_EQ(second, first);
+    void* third = RoutineFramePool::Allocate(100); // the class's free list is empty again
+    EXPECT_NE(third, second);
+    RoutineFramePool::Free(third, 100);
+    void* other = RoutineFramePool::Allocate(300); // another class does not take it
+    EXPECT_NE(other, third);
+    void* large = RoutineFramePool::Allocate(RoutineFramePool::kLargestClass + 1); // straight from the heap
+    RoutineFramePool::Free(large, RoutineFramePool::kLargestClass + 1);
+    RoutineFramePool::Free(other, 300);
+    RoutineFramePool::Free(second, 120);
 }
 
 } // namespace

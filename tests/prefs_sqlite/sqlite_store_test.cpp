@@ -4,10 +4,14 @@
 #include "platform/backends/sqlite/SqlitePrefsStore.h"
 #include "platform/core/Log.h"
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -144,6 +148,109 @@ TEST(PrefsSqlite, AValueOfAnotherTypeEditedInByHandReadsAsAbsent) {
     EXPECT_FALSE(store.Get("Huge").has_value());
     EXPECT_EQ(log.Lines().size(), 2u);
     EXPECT_TRUE(log.Contains("Preference Real in " + path, platform::LogLevel::Warning));
+}
+
+// Runs `work` in a child process that is killed once `work` has returned.
+void KilledAfter(const std::function<void()>& work) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        try {
+            work();
+        } catch (...) {
+            ::_exit(1);
+        }
+        const char done = 1;
+        if (::write(ready[1], &done, 1) != 1) ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char done = 0;
+    const ssize_t got = ::read(ready[0], &done, 1);
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(got, 1) << "the child failed before it was to be killed";
+}
+
+TEST(PrefsSqlite, ABatchIsCommittedWholeAtItsEnd) {
+    TempDirectory dir;
+    const std::string path = dir / "preferences.db";
+    SqlitePrefsStore writer(path);
+    writer.Set("Circle0Values", std::string("AQ=="));
+    writer.BeginBatch();
+    writer.Delete("Circle0Values");
+    writer.Set("Circle1Values", std::string("AQMAAAA="));
+    writer.Set("Currency", int32_t{7});
+    EXPECT_EQ(writer.Get("Currency"), PrefValue(int32_t{7})) << "reads see the batch at once";
+    EXPECT_FALSE(writer.Get("Circle0Values").has_value());
+    {
+        SqlitePrefsStore reader(path); // the file still holds the state before the batch
+        EXPECT_EQ(reader.Get("Circle0Values"), PrefValue(std::string("AQ==")));
+        EXPECT_FALSE(reader.Get("Currency").has_value());
+    }
+    writer.EndBatch();
+    SqlitePrefsStore reader(path);
+    EXPECT_FALSE(reader.Get("Circle0Values").has_value());
+    EXPECT_EQ(reader.Get("Circle1Values"), PrefValue(std::string("AQMAAAA=")));
+    EXPECT_EQ(reader.Get("Currency"), PrefValue(int32_t{7}));
+}
+
+TEST(PrefsSqlite, AProcessKilledInsideABatchKeepsTheStateBeforeIt) {
+    TempDirectory dir;
+    const std::string path = dir / "preferences.db";
+    KilledAfter([&] {
+        auto* store = new SqlitePrefsStore(path); // never closed: the kill ends it
+        store->Set("Circle0Values", std::string("AQ=="));
+        store->BeginBatch();
+        store->Delete("Circle0Values");  // a save deletes the ring keys first...
+        store->Set("Level", int32_t{3}); // ...and is killed before it has written them again
+    });
+    SqlitePrefsStore fresh(path);
+    EXPECT_EQ(fresh.Get("Circle0Values"), PrefValue(std::string("AQ=="))) << "a half save is no save";
+    EXPECT_FALSE(fresh.Get("Level").has_value());
+}
+
+TEST(PrefsSqlite, ABatchThatPutsBackWhatTheFileHoldsWritesNothing) {
+    TempDirectory dir;
+    const std::string path = dir / "preferences.db";
+    SqlitePrefsStore store(path);
+    store.Set("Circle0Values", std::string("AQMAAAD/////BQAAAA=="));
+    store.Set("Circle0LastValue", int32_t{1});
+    const auto logSize = std::filesystem::file_size(path + "-wal");
+    // What GameManager::SaveData does when nothing on the rings changed: delete, write again.
+    store.BeginBatch();
+    store.Delete("Circle0Values");
+    store.Delete("Circle0LastValue");
+    store.Set("Circle0Values", std::string("AQMAAAD/////BQAAAA=="));
+    store.Set("Circle0LastValue", int32_t{1});
+    store.EndBatch();
+    EXPECT_EQ(std::filesystem::file_size(path + "-wal"), logSize);
+    EXPECT_EQ(SqlitePrefsStore(path).Get("Circle0LastValue"), PrefValue(int32_t{1}));
+}
+
+TEST(PrefsSqlite, TheLogIsCheckpointedInTheBackgroundAndNothingIsLost) {
+    TempDirectory dir;
+    const std::string path = dir / "preferences.db";
+    const std::string page(4000, 'k');
+    {
+        SqlitePrefsStore store(path);
+        // Each write puts at least a page into the log: enough writes for several checkpoints.
+        for (int i = 0; i < 3 * SqlitePrefsStore::kCheckpointPages; ++i)
+            store.Set("Key" + std::to_string(i % 50), page + std::to_string(i));
+        for (int waited = 0; store.CheckpointsCompleted() == 0 && waited < 5000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GT(store.CheckpointsCompleted(), 0);
+    }
+    SqlitePrefsStore reopened(path);
+    const int last = 3 * SqlitePrefsStore::kCheckpointPages - 1;
+    EXPECT_EQ(reopened.Get("Key" + std::to_string(last % 50)), PrefValue(page + std::to_string(last)));
+    EXPECT_EQ(reopened.Keys().size(), 50u);
 }
 
 } // namespace

@@ -215,7 +215,7 @@ template <class Saver> void KillWhileSaving(const char* fileName) {
     platform::Application::persistentDataPath = dir.path().string();
     platform::Application::isEditor = false;
     std::mt19937 random(KillSeed());
-    std::uniform_int_distribution<int> delayMicros(0, 30'000);
+    std::uniform_int_distribution<int> delayMicros(0, 60'000);
 
     Saver saver;
     saver.Save(MakeRecord(0));

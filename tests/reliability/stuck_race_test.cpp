@@ -41,5 +41,19 @@ TEST_F(StuckRace, TheRingsOwnCheckStillEndsALevelWithNoMove) {
     EXPECT_EQ(CountSfx(6), 1);
 }
 
+TEST_F(StuckRace, AMergeThatEndsAfterTheLevelWasWonDoesNotReopenIt) {
+    // A promoted key that finds no ring ends the level at once, while a ring may still be turning.
+    SaveRing(0, {1, 1, 1, 2, 1, 2, 1, 2, 1, -1},
+             {true, true, true, true, true, false, false, false, false, false});
+    Load();
+    ASSERT_TRUE(TickUntil([&] { return Ring(0).CheckPending(); }, 10));
+    Game().Success();
+    ASSERT_EQ(Game().gameState, GameState::Succeed);
+    const int before = RingLevels(Ring(0))[1];
+    ASSERT_TRUE(TickUntil([&] { return !Ring(0).CheckPending(); }, 120));
+    EXPECT_NE(RingLevels(Ring(0))[1], before) << "the ring did not merge";
+    EXPECT_EQ(Game().gameState, GameState::Succeed);
+}
+
 } // namespace
 } // namespace board_test

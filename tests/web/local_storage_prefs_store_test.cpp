@@ -27,6 +27,7 @@ public:
         bool unreadable = false;
         WriteResult answer = WriteResult::Written;
         int writes = 0;
+        int writesLeft = -1; // refuses every write after this many (a tab that died), -1: never
     };
     explicit MemoryStorage(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
     std::optional<Entries> ReadAll() const override {
@@ -35,6 +36,8 @@ public:
     }
     WriteResult Set(std::string_view key, std::string_view value) override {
         ++shared_->writes;
+        if (shared_->writesLeft == 0) return WriteResult::Refused;
+        if (shared_->writesLeft > 0) --shared_->writesLeft;
         if (shared_->answer == WriteResult::Written) shared_->entries[std::string(key)] = std::string(value);
         return shared_->answer;
     }
@@ -166,6 +169,96 @@ TEST_F(WebPrefs, WebPrefsWithoutStorageKeepsProgressInMemoryAndSaysSoOnce) {
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines().front().text,
               "The browser's storage is not available; progress will not be saved in this session");
+}
+
+// Batches ----------------------------------------------------------------------------------------
+
+const std::string kJournal(LocalStoragePrefsStore::kJournalKey);
+
+TEST_F(WebPrefs, WebPrefsABatchReachesTheStorageWholeWhenItEnds) {
+    page->entries = {{"Circle1Values", "s:old"}, {"theme", "dark"}};
+    auto store = Open();
+    platform::PlayerPrefs::SetStore(std::move(store));
+    {
+        platform::PlayerPrefs::Batch batch;
+        platform::PlayerPrefs::DeleteKey("Circle1Values");
+        platform::PlayerPrefs::SetInt("Currency", 5);
+        platform::PlayerPrefs::SetString("Circle0Values", "AQ==");
+        platform::PlayerPrefs::SetInt("Currency", 6); // the last write of a key counts
+        EXPECT_EQ(platform::PlayerPrefs::GetInt("Currency", 0), 6);
+        EXPECT_FALSE(platform::PlayerPrefs::HasKey("Circle1Values"));
+        EXPECT_EQ(page->entries,
+                  (std::map<std::string, std::string>{{"Circle1Values", "s:old"}, {"theme", "dark"}}));
+    }
+    EXPECT_EQ(page->entries, (std::map<std::string, std::string>{
+                                 {"Circle0Values", "s:AQ=="}, {"Currency", "i:6"}, {"theme", "dark"}}));
+    platform::PlayerPrefs::SetStore(std::make_unique<platform::MemoryPrefsStore>());
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(WebPrefs, WebPrefsABatchCutShortIsFinishedWhenTheStoreOpensAgain) {
+    page->entries = {
+        {"Circle0Values", "s:old"}, {"Circle1Values", "s:old"}, {"Circle1ValuesForward", "s:old"}};
+    auto store = Open();
+    store->BeginBatch();
+    store->Delete("Circle1Values");
+    store->Delete("Circle1ValuesForward");
+    store->Set("Circle0Values", std::string("new"));
+    store->Set("Currency", int32_t{9});
+    page->writesLeft = 2; // the record of the batch and one more write, then the tab dies
+    store->EndBatch();
+    ASSERT_TRUE(page->entries.count(kJournal));
+
+    page->writesLeft = -1;
+    auto reopened = Open();
+    EXPECT_EQ(reopened->Get("Circle0Values"), std::optional<PrefValue>(std::string("new")));
+    EXPECT_EQ(reopened->Get("Currency"), std::optional<PrefValue>(int32_t{9}));
+    EXPECT_FALSE(reopened->Get("Circle1Values"));
+    EXPECT_FALSE(reopened->Get("Circle1ValuesForward"));
+    EXPECT_EQ(page->entries.count(kJournal), 0u);
+    EXPECT_TRUE(log.Contains("Preferences: finished a save that was cut short (4 changes)",
+                             platform::LogLevel::Info));
+}
+
+TEST_F(WebPrefs, WebPrefsABatchWhoseRecordIsRefusedWritesNothing) {
+    page->entries = {{"Circle0Values", "s:old"}};
+    auto store = Open();
+    store->BeginBatch();
+    store->Delete("Circle0Values");
+    store->Set("Circle1Values", std::string("new"));
+    page->answer = BrowserStorage::WriteResult::Full;
+    store->EndBatch();
+    EXPECT_EQ(page->entries, (std::map<std::string, std::string>{{"Circle0Values", "s:old"}}));
+    EXPECT_EQ(store->Get("Circle1Values"), std::optional<PrefValue>(std::string("new"))); // for the session
+    EXPECT_TRUE(
+        log.Contains("Could not save preferences (a save of 2 keys) to the browser's storage: the storage is "
+                     "full; the change holds for this session only",
+                     platform::LogLevel::Error));
+}
+
+TEST_F(WebPrefs, WebPrefsADamagedRecordOfASaveIsDropped) {
+    for (const char* record : {"j:not json", "j:{}", "j:[[\"Currency\"]]", "j:[[\"Currency\", 5]]"}) {
+        log.Clear();
+        page->entries = {{kJournal, record}, {"Currency", "i:1"}};
+        auto store = Open();
+        EXPECT_EQ(store->Get("Currency"), std::optional<PrefValue>(int32_t{1})) << record;
+        EXPECT_EQ(page->entries.count(kJournal), 0u) << record;
+        EXPECT_TRUE(log.Contains("damaged record of an unfinished save", platform::LogLevel::Warning))
+            << record;
+    }
+}
+
+TEST_F(WebPrefs, WebPrefsDeleteAllInABatchRemovesOnlyOurEntriesWhenItEnds) {
+    page->entries = {{"Currency", "i:1"}, {"Level", "i:2"}, {"theme", "dark"}};
+    auto store = Open();
+    store->BeginBatch();
+    store->Set("Tutorial", int32_t{1});
+    store->DeleteAll();
+    store->Set("Sounds", int32_t{0});
+    EXPECT_EQ(page->entries.size(), 3u);
+    store->EndBatch();
+    EXPECT_EQ(page->entries, (std::map<std::string, std::string>{{"Sounds", "i:0"}, {"theme", "dark"}}));
+    EXPECT_EQ(store->Keys(), (std::vector<std::string>{"Sounds"}));
 }
 
 // The page's entry block -------------------------------------------------------------------------

@@ -12,8 +12,10 @@
 // window.keyrings is the page's handle for tests and tools: state() is the state dump,
 // columnPoint(i) where column i's front key is (CSS pixels), firstFrameMs the time from the
 // start of navigation to the first frame on screen, ready a promise of that first frame, error
-// the reason the game could not start, and sounds and vibrations the last hundred one-shots
-// started on the audio context and patterns handed to navigator.vibrate.
+// the reason the game could not start, timings the milliseconds from navigation to each step of
+// the start (files loaded, module ready, game initialised, first frame), and sounds and
+// vibrations the last hundred one-shots started on the audio context and patterns handed to
+// navigator.vibrate.
 import { createAudio } from './audio.js';
 import { createStorage } from './storage.js';
 import { createWasi, ProcessExit } from './wasi.js';
@@ -33,10 +35,12 @@ const handle = {
     error: undefined,
     state: () => null,
     columnPoint: () => null,
+    timings: {},
     sounds: [],
     vibrations: [],
 };
 window.keyrings = handle;
+handle.ready.catch(() => {}); // a failed start is shown on the page, not thrown at nobody
 
 let stopped = false;
 function fail(reason) {
@@ -114,6 +118,7 @@ async function start() {
     let files, module;
     try {
         [files, module] = await Promise.all([loadFiles(), compile('keyrings.wasm')]);
+        handle.timings.loaded = performance.now();
     } catch (error) {
         return fail(`a file did not load (${error.message})`);
     }
@@ -140,7 +145,7 @@ async function start() {
             if (navigator.vibrate(pattern)) handle.vibrations.push(pattern);
             if (handle.vibrations.length > 100) handle.vibrations.shift();
         } catch {
-            // Refused before the first tap, or not allowed in this frame: no vibration.
+            // Not allowed here (a frame without the permission): no vibration.
         }
     };
     const imports = {
@@ -157,10 +162,12 @@ async function start() {
     try {
         exports = (await WebAssembly.instantiate(module, imports)).exports;
         exports._initialize();
+        handle.timings.instantiated = performance.now();
         const seed = Number(new URLSearchParams(location.search).get('seed')) || crypto.getRandomValues(new Uint32Array(1))[0];
         const { width, height, ratio } = fitCanvas();
         if (!exports.init(width, height, ratio, seed)) return fail(lastError || 'see the console');
         pointerBuffer = exports.alloc(8);
+        handle.timings.initialised = performance.now();
     } catch (error) {
         wasi.flush();
         return fail(error instanceof ProcessExit ? `${error.message}: ${lastError}` : String(error));
@@ -256,7 +263,7 @@ async function start() {
             return fail(error instanceof ProcessExit ? `${error.message}: ${lastError}` : `${error} ${lastError}`);
         }
         if (handle.firstFrameMs === undefined) {
-            handle.firstFrameMs = performance.now();
+            handle.firstFrameMs = handle.timings.firstFrame = performance.now();
             settleReady.resolve();
         }
         if (result === -1) {

@@ -3,6 +3,8 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <span>
 
@@ -12,6 +14,7 @@ namespace {
 constexpr std::string_view kInteger = "i:";
 constexpr std::string_view kText = "s:";
 constexpr std::string_view kBytes = "b:";
+constexpr std::string_view kJournal = "j:";
 
 // Well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF): exactly what a
 // UTF-16 string holds without change.
@@ -86,13 +89,20 @@ LocalStoragePrefsStore::Decoded LocalStoragePrefsStore::Decode(std::string_view 
 }
 
 LocalStoragePrefsStore::LocalStoragePrefsStore(std::unique_ptr<BrowserStorage> storage) {
-    const std::optional<BrowserStorage::Entries> entries = storage ? storage->ReadAll() : std::nullopt;
+    std::optional<BrowserStorage::Entries> entries = storage ? storage->ReadAll() : std::nullopt;
     if (!entries) {
         platform::Debug::LogWarning(
             "The browser's storage is not available; progress will not be saved in this session");
         return;
     }
     storage_ = std::move(storage);
+    for (const auto& [key, text] : *entries) {
+        if (key != kJournalKey || !text.starts_with(kJournal)) continue;
+        Recover(text);
+        entries = storage_->ReadAll();
+        if (!entries) entries.emplace();
+        break;
+    }
     for (const auto& [key, text] : *entries) {
         platform::PrefValue value;
         switch (Decode(text, value)) {
@@ -109,6 +119,39 @@ LocalStoragePrefsStore::LocalStoragePrefsStore(std::unique_ptr<BrowserStorage> s
     }
 }
 
+void LocalStoragePrefsStore::Recover(const std::string& journal) {
+    const nlohmann::json changes = nlohmann::json::parse(journal.substr(kJournal.size()), nullptr, false);
+    bool valid = changes.is_array();
+    for (const nlohmann::json& c : valid ? changes : nlohmann::json::array())
+        valid = valid && c.is_array() && c.size() == 2 && c[0].is_string() &&
+                (c[1].is_string() || c[1].is_null());
+    if (!valid) {
+        platform::Debug::LogWarning("The browser's storage holds a damaged record of an unfinished save (" +
+                                    std::string(kJournalKey) + "); it is dropped");
+    } else {
+        for (const nlohmann::json& c : changes)
+            if (!Apply(c[0].get<std::string>(), c[1].is_null() ? Change() : Change(c[1].get<std::string>()),
+                       "finish an interrupted save"))
+                return; // the journal stays, to be finished at the next start
+        platform::Debug::Log("Preferences: finished a save that was cut short (" +
+                             std::to_string(changes.size()) + " changes)");
+    }
+    storage_->Remove(kJournalKey);
+}
+
+bool LocalStoragePrefsStore::Apply(std::string_view key, const Change& change, std::string_view what) {
+    if (!change) {
+        storage_->Remove(key);
+        return true;
+    }
+    const BrowserStorage::WriteResult result = storage_->Set(key, *change);
+    if (result == BrowserStorage::WriteResult::Written) return true;
+    platform::Debug::LogError("Could not save preferences (" + std::string(what) +
+                              ") to the browser's storage: " + Reason(result) +
+                              "; the change holds for this session only");
+    return false;
+}
+
 std::optional<platform::PrefValue> LocalStoragePrefsStore::Get(std::string_view key) const {
     return cache_.Get(key);
 }
@@ -120,26 +163,64 @@ std::vector<std::string> LocalStoragePrefsStore::Keys() const {
 void LocalStoragePrefsStore::Set(std::string_view key, const platform::PrefValue& value) {
     cache_.Set(key, value);
     if (!storage_) return;
-    const BrowserStorage::WriteResult result = storage_->Set(key, Encode(value));
-    if (result != BrowserStorage::WriteResult::Written)
-        platform::Debug::LogError("Could not save preferences (set " + std::string(key) +
-                                  ") to the browser's storage: " + Reason(result) +
-                                  "; the change holds for this session only");
+    if (batching_)
+        pending_.insert_or_assign(std::string(key), Encode(value));
+    else
+        Apply(key, Encode(value), "set " + std::string(key));
 }
 
 void LocalStoragePrefsStore::Delete(std::string_view key) {
     cache_.Delete(key);
-    if (storage_) storage_->Remove(key);
+    if (!storage_) return;
+    if (batching_)
+        pending_.insert_or_assign(std::string(key), Change());
+    else
+        storage_->Remove(key);
 }
 
 void LocalStoragePrefsStore::DeleteAll() {
     cache_.DeleteAll();
     if (!storage_) return;
+    for (auto& [key, change] : pending_)
+        change.reset();
     const std::optional<BrowserStorage::Entries> entries = storage_->ReadAll();
     if (!entries) return;
     platform::PrefValue ignored;
-    for (const auto& [key, text] : *entries)
-        if (Decode(text, ignored) != Decoded::NotOurs) storage_->Remove(key);
+    for (const auto& [key, text] : *entries) {
+        if (Decode(text, ignored) == Decoded::NotOurs) continue;
+        if (batching_)
+            pending_.insert_or_assign(key, Change());
+        else
+            storage_->Remove(key);
+    }
+}
+
+void LocalStoragePrefsStore::BeginBatch() {
+    batching_ = true;
+}
+
+void LocalStoragePrefsStore::EndBatch() {
+    batching_ = false;
+    std::map<std::string, Change, std::less<>> changes;
+    changes.swap(pending_);
+    if (changes.empty() || !storage_) return;
+    if (changes.size() == 1) {
+        const auto& [key, change] = *changes.begin();
+        Apply(key, change, "set " + key);
+        return;
+    }
+    nlohmann::json journal = nlohmann::json::array();
+    for (const auto& [key, change] : changes)
+        journal.push_back({key, change ? nlohmann::json(*change) : nlohmann::json(nullptr)});
+    const std::string what = "a save of " + std::to_string(changes.size()) + " keys";
+    // Text that is not UTF-8 is replaced in the record; only keys can hold it (values are tagged).
+    if (!Apply(kJournalKey,
+               std::string(kJournal) + journal.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+               what))
+        return; // nothing of the batch is written: all of it holds for the session
+    for (const auto& [key, change] : changes)
+        if (!Apply(key, change, what)) return; // the journal finishes it at the next start
+    storage_->Remove(kJournalKey);
 }
 
 } // namespace web

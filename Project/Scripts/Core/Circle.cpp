@@ -96,7 +96,10 @@ void Circle::SortItem(Item& item, bool onStart) {
 }
 
 void Circle::SortCurrentItemList() {
-    std::vector<Ref<Item>> front, back;
+    // Reused lists: sorting a key in allocates nothing in play.
+    static std::vector<Ref<Item>> front, back;
+    front.clear();
+    back.clear();
     for (const Ref<Item>& key : currentItems) {
         if (!key) continue;
         (key->isForward ? front : back).push_back(key);
@@ -156,7 +159,11 @@ void Circle::CheckNeighbors(bool onstart) {
             })) {
             MergeMatchedItems(neighbors);
             platform::Haptics::Play(platform::HapticType::Selection);
-            game.gameState = GameManager::GameState::Playing;
+            // A won level stays won: a merge that ends after the level did (its taps are off and
+            // its reward is offered) does not reopen it.
+            if (game.gameState != GameManager::GameState::Stuck &&
+                game.gameState != GameManager::GameState::Succeed)
+                game.gameState = GameManager::GameState::Playing;
             break;
         }
     }

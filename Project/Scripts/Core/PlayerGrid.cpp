@@ -130,7 +130,8 @@ void PlayerGrid::InsertItem(Column& column) {
     (*front)->myItem = nullptr;
     sent.InsertItem(false);
 
-    std::vector<Ref<Item>> remaining;
+    static std::vector<Ref<Item>> remaining; // reused: a tap allocates nothing here
+    remaining.clear();
     for (const Ref<Slot>& slot : column.mySlots)
         if (slot && slot->myItem) {
             remaining.push_back(slot->myItem);
@@ -199,8 +200,9 @@ void PlayerGrid::PoolItem(Item& item) {
     item.Reset();
 }
 
-std::vector<int> PlayerGrid::FirstElementsOfColumns() const {
-    std::vector<int> levels;
+const std::vector<int>& PlayerGrid::FirstElementsOfColumns() const {
+    std::vector<int>& levels = frontLevels_;
+    levels.clear();
     for (const Ref<Column>& column : columns) {
         // A column without a front key (still being built) has no move to offer.
         if (!column || column->mySlots.empty() || !column->mySlots[0] || !column->mySlots[0]->myItem)

@@ -54,7 +54,8 @@ public:
     void StartSpawnTutorial();
     void InsertItem(Column& column);
     void PoolItem(Item& item);
-    std::vector<int> FirstElementsOfColumns() const;
+    // Valid until the next call (the list is reused, so that the stuck check allocates nothing).
+    const std::vector<int>& FirstElementsOfColumns() const;
 
     // True while the building routine has not laid out every slot yet.
     bool IsBuilding() const { return building_; }
@@ -74,6 +75,7 @@ private:
     platform::Routine RecallItemFromPool(platform::Ref<Column> column, platform::Ref<Level> level);
 
     bool building_ = false;
+    mutable std::vector<int> frontLevels_; // FirstElementsOfColumns' list
 };
 
 } // namespace Project::Scripts::Core

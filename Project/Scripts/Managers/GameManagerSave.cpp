@@ -22,6 +22,7 @@ using platform::PlayerPrefs;
 void GameManager::DeleteSaveData() {
     const Core::Level* level = currentLevel.Get();
     if (!level) return;
+    platform::PlayerPrefs::Batch batch; // one commit for all the keys
     for (size_t i = 0; i < level->circles.size(); ++i) {
         const std::string prefix = "Circle" + std::to_string(i);
         PlayerPrefs::DeleteKey(prefix + "Values");
@@ -32,6 +33,9 @@ void GameManager::DeleteSaveData() {
 
 void GameManager::SaveData() {
     if (restoring_) return; // the store still holds the board being restored
+    // One commit for the whole board: a crash keeps the last save whole, and the frame does not
+    // wait for a commit per key.
+    platform::PlayerPrefs::Batch batch;
     const GameState noted = gameState;
     DeleteSaveData();
     if (noted == GameState::Stuck || noted == GameState::Succeed) return; // an ended level keeps no rings

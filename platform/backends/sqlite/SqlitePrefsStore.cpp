@@ -70,9 +70,16 @@ SqlitePrefsStore::SqlitePrefsStore(std::string path) : path_(std::move(path)) {
     upsert_ = Prepare("INSERT OR REPLACE INTO preferences (key, value) VALUES (?1, ?2)");
     delete_ = Prepare("DELETE FROM preferences WHERE key = ?1");
     deleteAll_ = Prepare("DELETE FROM preferences");
+    if (wal_) {
+        // Replaces SQLite's checkpoint inside the commit that fills the log.
+        sqlite3_wal_hook(db_.get(), &SqlitePrefsStore::OnLogCommit, this);
+        checkpointer_ = std::make_unique<WalCheckpointer>(path_);
+    }
 }
 
-SqlitePrefsStore::~SqlitePrefsStore() = default;
+SqlitePrefsStore::~SqlitePrefsStore() {
+    if (batching_) EndBatch(); // a batch still open when the store closes is kept
+}
 
 void SqlitePrefsStore::Open() {
     sqlite3* raw = nullptr;
@@ -122,7 +129,8 @@ void SqlitePrefsStore::CreateSchemaOrCheckOwnership() {
     // WAL stays set in the file; synchronous holds for this connection.
     const std::vector<std::string> mode =
         QueryText(db, "PRAGMA journal_mode = WAL", "cannot switch it to write-ahead logging");
-    if (mode.empty() || mode.front() != "wal")
+    wal_ = !mode.empty() && mode.front() == "wal";
+    if (!wal_)
         Debug::LogWarning("Preference file " + path_ + " cannot use write-ahead logging here; it keeps a " +
                           (mode.empty() ? std::string("rollback") : mode.front()) + " journal");
     Exec(db, "PRAGMA synchronous = NORMAL", "cannot set its durability");
@@ -223,6 +231,10 @@ bool SqlitePrefsStore::RunWrite(sqlite3_stmt* statement, std::string_view what) 
     } else {
         ok = Step(statement);
     }
+    return Outcome(ok, what);
+}
+
+bool SqlitePrefsStore::Outcome(bool ok, std::string_view what) {
     if (ok) {
         if (unsaved_) Debug::Log("Preferences are saved to " + path_ + " again");
         unsaved_ = false;
@@ -237,6 +249,57 @@ bool SqlitePrefsStore::RunWrite(sqlite3_stmt* statement, std::string_view what) 
     return false;
 }
 
+int SqlitePrefsStore::OnLogCommit(void* store, sqlite3*, const char*, int pages) {
+    auto* self = static_cast<SqlitePrefsStore*>(store);
+    if (pages >= kCheckpointPages && self->checkpointer_) self->checkpointer_->Request();
+    return SQLITE_OK;
+}
+
+int SqlitePrefsStore::CheckpointsCompleted() const {
+    return checkpointer_ ? checkpointer_->Completed() : 0;
+}
+
+void SqlitePrefsStore::BeginBatch() {
+    batching_ = true;
+}
+
+void SqlitePrefsStore::RememberBeforeBatch(std::string_view key) {
+    if (beforeBatch_.find(key) == beforeBatch_.end()) beforeBatch_.emplace(std::string(key), Get(key));
+}
+
+void SqlitePrefsStore::EndBatch() {
+    batching_ = false;
+    size_t changes = 0;
+    for (const auto& [key, before] : beforeBatch_)
+        if (Get(key) != before) ++changes;
+    // A save that writes back what the file holds (delete, then the same values) costs nothing.
+    if (changes > 0)
+        Outcome(unsaved_ ? RewriteAll() : WriteBatch(), "saving " + std::to_string(changes) + " changes");
+    beforeBatch_.clear();
+}
+
+bool SqlitePrefsStore::WriteBatch() {
+    sqlite3* db = db_.get();
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    bool ok = true;
+    for (auto it = beforeBatch_.begin(); ok && it != beforeBatch_.end(); ++it) {
+        const std::string& key = it->first;
+        const auto now = cache_.find(key);
+        const bool present = now != cache_.end();
+        if (present ? it->second == now->second : !it->second) continue; // unchanged
+        if (present) {
+            BindUpsert(key, now->second);
+            ok = Step(upsert_.get());
+        } else {
+            sqlite3_bind_text(delete_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            ok = Step(delete_.get());
+        }
+    }
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
 std::optional<PrefValue> SqlitePrefsStore::Get(std::string_view key) const {
     auto it = cache_.find(key);
     if (it == cache_.end()) return std::nullopt;
@@ -244,12 +307,14 @@ std::optional<PrefValue> SqlitePrefsStore::Get(std::string_view key) const {
 }
 
 void SqlitePrefsStore::Set(std::string_view key, const PrefValue& value) {
+    if (batching_) RememberBeforeBatch(key);
     // The cache first, so that a rewrite after a failed write includes this value.
     auto it = cache_.find(key);
     if (it == cache_.end())
         cache_.emplace(std::string(key), value);
     else
         it->second = value;
+    if (batching_) return;
     BindUpsert(key, value);
     RunWrite(upsert_.get(), "setting " + std::string(key));
 }
@@ -257,6 +322,11 @@ void SqlitePrefsStore::Set(std::string_view key, const PrefValue& value) {
 void SqlitePrefsStore::Delete(std::string_view key) {
     auto it = cache_.find(key);
     if (it == cache_.end()) return; // nothing stored: nothing to write
+    if (batching_) {
+        RememberBeforeBatch(key);
+        cache_.erase(it);
+        return;
+    }
     const std::string name = it->first;
     cache_.erase(it);
     sqlite3_bind_text(delete_.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
@@ -264,6 +334,12 @@ void SqlitePrefsStore::Delete(std::string_view key) {
 }
 
 void SqlitePrefsStore::DeleteAll() {
+    if (batching_) {
+        for (const auto& entry : cache_)
+            RememberBeforeBatch(entry.first);
+        cache_.clear();
+        return;
+    }
     cache_.clear();
     RunWrite(deleteAll_.get(), "deleting all");
 }
