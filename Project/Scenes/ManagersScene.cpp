@@ -159,6 +159,10 @@ GamePanelParts BuildGamePanel(GameObject& canvas, Options& options) {
     platform::Label& money = ui::CreateLabel(
         pill, "MoneyText", Place::Fill(224, 40, 10, 10), "0",
         {.fontSize = 84, .color = theme.lightInk, .alignment = platform::TextAlignment::Left, .bold = true});
+    // Pivot on the left edge: the counter's pulse grows away from the coin, never over it.
+    auto& moneyRect = static_cast<platform::RectTransform&>(money.transform());
+    moneyRect.pivot.x = 0;
+    moneyRect.anchoredPosition.x = 224;
 
     // Sound and vibration switches, top right.
     GameObject *soundOn = nullptr, *soundOff = nullptr, *vibrationOn = nullptr, *vibrationOff = nullptr;
