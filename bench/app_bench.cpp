@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -57,14 +56,16 @@ bool ParseFrameTimes(const std::string& output, double& median, double& p90, std
 void RenderFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    const int frames = bench::BenchMain::Smoke() ? 3 : 300;
+    const int msaa = static_cast<int>(state.range(2));
+    const int frames = bench::BenchMain::Smoke() ? 1 : 300;
     for (auto _ : state) {
         TemporaryDirectory directory;
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
-        const ChildProcess::Result run = ChildProcess::Run(
-            {KEYRINGS_BINARY, "--bench-frames", std::to_string(frames), "--size", size, "--data-dir",
-             directory.Path(), "--script", WriteTapScript(directory.Path(), frames + 10)},
-            kSoftwareRenderer, kCpus);
+        const ChildProcess::Result run =
+            ChildProcess::Run({KEYRINGS_BINARY, "--bench-frames", std::to_string(frames), "--size", size,
+                               "--msaa", std::to_string(msaa), "--data-dir", directory.Path(), "--script",
+                               WriteTapScript(directory.Path(), frames + 10)},
+                              kSoftwareRenderer, kCpus);
         double median = 0, p90 = 0;
         std::string context;
         if (!run.ran || run.exitCode != 0 || !ParseFrameTimes(run.output, median, p90, context))
@@ -74,11 +75,15 @@ void RenderFrame(benchmark::State& state) {
         state.counters["median_ms"] = median;
         state.counters["p90_ms"] = p90;
         state.counters["fps"] = 1e3 / median;
-        const bool large = width >= 1080;
-        BenchReport::Set(state, "Render frame offscreen; llvmpipe; 2 cores; " + size + " (median; p90)",
-                         BenchReport::Number(median, 2) + " ms; " + BenchReport::Number(p90, 2) + " ms; " +
-                             context,
-                         large ? "<= 16.7 ms" : "-", large ? BenchReport::Verdict(median <= 16.7) : "-");
+        // The goal is for the default look at the large size, on the software renderer.
+        const bool software = context.find("llvmpipe") != std::string::npos;
+        const bool judged = software && width >= 1080 && msaa == 4;
+        BenchReport::Set(state,
+                         "Render frame offscreen; llvmpipe; 2 cores; " + size + "; msaa " +
+                             std::to_string(msaa) + (msaa == 4 ? " (default)" : "") + " (median; p90)",
+                         BenchReport::Number(median, 2) + " ms; " + BenchReport::Number(p90, 2) + " ms" +
+                             (software ? "" : "; not llvmpipe but " + context),
+                         judged ? "<= 16.7 ms" : "-", judged ? BenchReport::Verdict(median <= 16.7) : "-");
     }
 }
 
@@ -97,8 +102,10 @@ void StartUp(benchmark::State& state) {
     for (auto _ : state) {
         TemporaryDirectory directory;
         Samples startUp, wall;
-        // The first run makes the preference file; the runs measured open it, as every later start does.
-        for (int r = 0; r <= runs; ++r) {
+        // The first run makes the preference file; the runs measured open it, as every later start
+        // does (a smoke run measures its only run).
+        const int warmups = bench::BenchMain::Smoke() ? 0 : 1;
+        for (int r = 0; r < warmups + runs; ++r) {
             const ChildProcess::Result run =
                 ChildProcess::Run({KEYRINGS_BINARY, "--bench-frames", "1", "--data-dir", directory.Path()},
                                   kSoftwareRenderer, kCpus);
@@ -106,7 +113,7 @@ void StartUp(benchmark::State& state) {
             if (!run.ran || run.exitCode != 0 || !ParseFirstFrame(run.output, firstFrame))
                 return bench::BenchMain::Fail(state, "keyrings --bench-frames 1 failed (exit " +
                                                          std::to_string(run.exitCode) + ")");
-            if (r == 0 && runs > 1) continue;
+            if (r < warmups) continue;
             const double started = std::chrono::duration<double>(run.started.time_since_epoch()).count();
             startUp.Add(firstFrame - started);
             wall.Add(run.wallSeconds);
@@ -125,10 +132,13 @@ void StartUp(benchmark::State& state) {
 
 } // namespace
 
+// The default multisampling (4), and none at the large size: the software renderer pays for every
+// sample, so the second row shows what multisampling costs there.
 BENCHMARK(RenderFrame)
-    ->ArgNames({"width", "height"})
-    ->Args({540, 1170})
-    ->Args({1080, 2340})
+    ->ArgNames({"width", "height", "msaa"})
+    ->Args({540, 1170, 4})
+    ->Args({1080, 2340, 4})
+    ->Args({1080, 2340, 0})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

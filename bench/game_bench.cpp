@@ -2,7 +2,6 @@
 // game logic per frame, heap allocations per frame, SaveData at merges and scene reloads. One
 // playthrough per run of the program feeds every benchmark; --smoke plays a few seconds only, which
 // checks that everything runs (CI) and measures nothing worth reading.
-#include "bench/AllocationCounter.h"
 #include "bench/BenchMain.h"
 #include "bench/BenchReport.h"
 #include "bench/Samples.h"
@@ -11,8 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 

@@ -1,7 +1,7 @@
 // 64,000 float tweens: the platform's engine beside Debian's tweeny stepping the same tweens
 // from a vector each frame. Reports creation time, the median update time of a frame over 1,000
 // frames, allocations per tween, and the ratios (tweeny / ours: above 1 means ours is faster).
-// --smoke steps 10 frames instead of 1,000.
+// --smoke steps 640 tweens for 10 frames instead.
 #include "bench/BenchMain.h"
 #include "bench/BenchReport.h"
 
@@ -72,6 +72,9 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
 namespace {
 
 constexpr int kTweens = 64000;
+int TweenCount() {
+    return bench::BenchMain::Smoke() ? kTweens / 100 : kTweens;
+}
 constexpr int kFrames = 1000;
 constexpr int kTweenFrames = 1200; // every tween outlasts the measured frames
 
@@ -97,7 +100,7 @@ template <class F> void Create(Engine& e, F&& make) {
     const auto begin = Clock::now();
     make();
     e.createSeconds = Seconds(begin, Clock::now());
-    e.allocationsPerTween = static_cast<double>(allocations - before) / kTweens;
+    e.allocationsPerTween = static_cast<double>(allocations - before) / TweenCount();
 }
 
 template <class F> void Frame(Engine& e, F&& step) {
@@ -113,11 +116,11 @@ template <class F> void Frame(Engine& e, F&& step) {
 void FloatTweens64k(benchmark::State& state) {
     const bool interleaved = state.range(0) != 0;
     const int frameCount = bench::BenchMain::Smoke() ? 10 : kFrames;
-    std::vector<float> ours(kTweens);
-    std::vector<float> theirs(kTweens);
+    std::vector<float> ours(static_cast<size_t>(TweenCount()));
+    std::vector<float> theirs(static_cast<size_t>(TweenCount()));
     for (auto _ : state) {
         platform::Runtime runtime;
-        platform::Tweens::SetCapacity(kTweens, 0);
+        platform::Tweens::SetCapacity(TweenCount(), 0);
         const float duration = kTweenFrames * platform::Time::kFixedDelta;
         platform::Tweens::ToFloat(0, 1, duration, nullptr); // first use: the engine joins the runtime
         platform::Tweens::KillAll();
@@ -132,9 +135,9 @@ void FloatTweens64k(benchmark::State& state) {
                 platform::Tweens::ToFloat(0, 1, duration, [p = &out](float v) { *p = v; });
         });
         std::vector<tweeny::tween<float>> tweens;
-        tweens.reserve(kTweens);
+        tweens.reserve(static_cast<size_t>(TweenCount()));
         Create(b, [&] {
-            for (int i = 0; i < kTweens; ++i)
+            for (int i = 0; i < TweenCount(); ++i)
                 tweens.push_back(
                     tweeny::from(0.0f).to(1.0f).during(kTweenFrames).via(tweeny::easing::quadraticOut));
         });

@@ -21,22 +21,6 @@ using Scripts::Managers::GameManager;
 
 namespace {
 
-const char* StateName(GameManager::GameState state) {
-    switch (state) {
-    case GameManager::GameState::Started:
-        return "Started";
-    case GameManager::GameState::Playing:
-        return "Playing";
-    case GameManager::GameState::Failed:
-        return "Failed";
-    case GameManager::GameState::Stuck:
-        return "Stuck";
-    case GameManager::GameState::Succeed:
-        return "Succeed";
-    }
-    return "Unknown";
-}
-
 // The scene's instances without making any: a dump must not change the scene.
 template <class T> T* Find() {
     return platform::Runtime::HasCurrent() ? platform::FindObjectOfType<T>() : nullptr;
@@ -63,7 +47,7 @@ void DumpGame(json& out) {
     out = json::object();
     const GameManager* game = Find<GameManager>();
     if (!game) return;
-    out["state"] = StateName(game->gameState);
+    out["state"] = GameManager::GameStateName(game->gameState);
     out["money"] = game->currency;
     out["defaultMinItemLevel"] = game->defaultMinItemLevel;
     out["defaultMaxItemLevel"] = game->defaultMaxItemLevel;

@@ -1,5 +1,7 @@
 #include "Project/Scenes/InterfaceScene.h"
 
+#include "Project/Scenes/HintPill.h"
+
 #include "Extensions/Hand.h"
 #include "FPSCounter/Runtime/FPSCounter.h"
 #include "InGameDebug/Scripts/DebugManager.h"
@@ -63,24 +65,6 @@ void Bind(platform::Button& button, std::function<void()> action) {
 GameObject& Face(platform::Button& button) {
     platform::Image* face = button.image();
     return face ? face->gameObject() : button.gameObject();
-}
-
-// A dark pill with a line of hint text, as the other tutorial hints.
-GameObject& BuildHint(ui::Parent parent, const char* name, const Place& place, const char* text,
-                      IconKind icon) {
-    const ui::Theme& theme = ui::Theme::Default();
-    ui::PanelStyle style;
-    style.color = WithAlpha(theme.ink, 0.88f);
-    style.cornerRadius = place.size.y * 0.5f;
-    style.raycastTarget = false; // a hint never swallows a tap
-    platform::Image& pill = ui::CreatePanel(parent, name, place, style);
-    const float side = place.size.y * 0.6f;
-    ui::CreateIcon(pill, "Icon", Place::At(Anchor::Left, {side, side}, {place.size.y * 0.45f, 0}), icon,
-                   theme.gold);
-    ui::CreateLabel(pill, "Text", Place::Fill(place.size.y * 0.55f + side, 40, 10, 10), text,
-                    {.fontSize = 58, .color = theme.lightInk, .bold = true});
-    pill.gameObject().SetActive(false);
-    return pill.gameObject();
 }
 
 // ---- upgrade panel -------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "Project/Scenes/ManagersScene.h"
 
+#include "Project/Scenes/HintPill.h"
+
 #include "Project/Scripts/Analytics.h"
 #include "Project/Scripts/Managers/FeedbackController.h"
 #include "Project/Scripts/Managers/GameManager.h"
@@ -108,24 +110,6 @@ platform::Button& BuildSwitch(ui::Parent parent, const char* name, const Place& 
     offIcon = &ui::CreateIcon(button, "Off", Place::Center({side, side}), off, theme.lightInk).gameObject();
     offIcon->SetActive(false);
     return button;
-}
-
-// A dark pill with a line of hint text (the tutorial hints).
-GameObject& BuildHint(ui::Parent parent, const char* name, const Place& place, const char* text,
-                      IconKind icon) {
-    const ui::Theme& theme = ui::Theme::Default();
-    ui::PanelStyle style;
-    style.color = WithAlpha(theme.ink, 0.88f);
-    style.cornerRadius = place.size.y * 0.5f;
-    style.raycastTarget = false; // a hint never swallows a tap
-    platform::Image& pill = ui::CreatePanel(parent, name, place, style);
-    const float side = place.size.y * 0.6f;
-    ui::CreateIcon(pill, "Icon", Place::At(Anchor::Left, {side, side}, {place.size.y * 0.45f, 0}), icon,
-                   theme.gold);
-    ui::CreateLabel(pill, "Text", Place::Fill(place.size.y * 0.55f + side, 40, 10, 10), text,
-                    {.fontSize = 58, .color = theme.lightInk, .bold = true});
-    pill.gameObject().SetActive(false);
-    return pill.gameObject();
 }
 
 // The look of an upgrade button the player cannot afford: the button's shape, greyed.

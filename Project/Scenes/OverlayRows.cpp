@@ -13,22 +13,6 @@ namespace {
 
 using Scripts::Managers::GameManager;
 
-const char* StateName(GameManager::GameState state) {
-    switch (state) {
-    case GameManager::GameState::Started:
-        return "Started";
-    case GameManager::GameState::Playing:
-        return "Playing";
-    case GameManager::GameState::Failed:
-        return "Failed";
-    case GameManager::GameState::Stuck:
-        return "Stuck";
-    case GameManager::GameState::Succeed:
-        return "Succeed";
-    }
-    return "?";
-}
-
 // The scene's game manager, never a new one: a row must not change the scene it shows.
 const GameManager* Game() {
     return platform::FindObjectOfType<GameManager>();
@@ -41,7 +25,8 @@ void OverlayRows::Start() {
     if (!overlay) return;
     int index = 0;
     overlay->AddString(
-        "State", [] { return std::string(Game() ? StateName(Game()->gameState) : "-"); }, index);
+        "State", [] { return std::string(Game() ? GameManager::GameStateName(Game()->gameState) : "-"); },
+        index);
     overlay->AddInt(
         "Money", [] { return Game() ? Game()->currency : 0; }, index);
     overlay->AddString(

@@ -277,7 +277,12 @@ bool Autoplayer::AfterFrame(platform::Scene& scene, int64_t merges, std::vector<
     ++stepFrames_;
     ++level_.frames;
     GameManager* gm = scene.FindObjectOfType<GameManager>();
-    if (!gm) return false;
+    if (!gm) {
+        // The designer data did not build a game (its problems are in the log), or the scene broke.
+        if (stepFrames_ > kStepFrames && stall_.empty())
+            stall_ = "no game to play: the scene has no game manager (see the log for why)";
+        return false;
+    }
     bool began = false;
     if (!(gm->GetInstanceId() == manager_)) {
         // A new scene: the level before it is over.

@@ -206,6 +206,13 @@ void RecordCodec::CheckText(const Tree& tree, const std::string& path) {
         throw DataError(DataError::Kind::Deserialization, "\"" + path + "\": the text is not valid UTF-8");
 }
 
+void RecordCodec::CheckKey(const std::string& key, const std::string& path) {
+    if (!IsValidUtf8(key))
+        throw DataError(DataError::Kind::Deserialization,
+                        (path.empty() ? std::string("the record") : "\"" + path + "\"") +
+                            ": a key is not valid UTF-8");
+}
+
 bool RecordCodec::IsValidUtf8(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {

@@ -62,6 +62,7 @@ private:
     static std::string Element(const std::string& path, size_t index);
     static std::string CheckedText(const std::string& text, const std::string& path);
     static void CheckText(const Tree& tree, const std::string& path);
+    static void CheckKey(const std::string& key, const std::string& path);
     template <class V> static std::string IntegerRange() {
         return "[" + std::to_string(std::numeric_limits<V>::min()) + ", " +
                std::to_string(std::numeric_limits<V>::max()) + "]";
@@ -172,6 +173,7 @@ private:
             if (!tree.is_object()) ReadFailure(path, "an object", tree);
             V items;
             for (const auto& [key, item] : tree.items()) {
+                CheckKey(key, path); // else the record would load but never save again
                 typename V::mapped_type decoded{};
                 DecodeValue(item, decoded, Member(path, key));
                 items.emplace(key, std::move(decoded));

@@ -228,6 +228,7 @@ TEST_F(Boundary, BadDesignerDataNamesTheFileAndTheFieldAndDoesNotCrash) {
         std::string says;
     };
     const std::string level = ReadAll(fs::path(KEYRINGS_SOURCE_DIR) / "assets/levels/level_01.json");
+    const std::string manager = ReadAll(fs::path(KEYRINGS_SOURCE_DIR) / "assets/game_manager.json");
     std::string badBand = level;
     badBand.replace(badBand.find("\"maxLevel\": 3"), 13, "\"maxLevel\": \"three\"");
     const Case cases[] = {
@@ -235,6 +236,13 @@ TEST_F(Boundary, BadDesignerDataNamesTheFileAndTheFieldAndDoesNotCrash) {
         {"levels/level_01.json", badBand, "levels/level_01.json: rings[0].maxLevel:"},
         {"prices/key_prices.json", "{\"Pricing\": {\"one\": 5}}",
          "prices/key_prices.json: Pricing[\"one\"]:"},
+        // Beyond 64 bits signed: it must not come back as the price -1.
+        {"prices/key_prices.json", "{\"Pricing\": {\"1\": 18446744073709551615}}",
+         "prices/key_prices.json: Pricing[\"1\"]: the price must be a 32-bit integer"},
+        {"game_manager.json",
+         std::string(manager).replace(manager.find("\"spawnedItemMaxValueDiff\": 1"), 28,
+                                      "\"spawnedItemMaxValueDiff\": 18446744073709551615"),
+         "game_manager.json: spawnedItemMaxValueDiff: must be a 32-bit integer"},
         {"feedback.json", "[]", "feedback.json:"},
         {"game_manager.json", "", "game_manager.json:"},
     };

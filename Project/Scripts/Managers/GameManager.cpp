@@ -299,4 +299,20 @@ void GameManager::OnApplicationQuit() {
     SaveData();
 }
 
+const char* GameManager::GameStateName(GameState state) {
+    switch (state) {
+    case GameState::Started:
+        return "Started";
+    case GameState::Playing:
+        return "Playing";
+    case GameState::Failed:
+        return "Failed";
+    case GameState::Stuck:
+        return "Stuck";
+    case GameState::Succeed:
+        return "Succeed";
+    }
+    return "Unknown";
+}
+
 } // namespace Project::Scripts::Managers

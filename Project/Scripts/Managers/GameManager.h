@@ -43,6 +43,8 @@ namespace Project::Scripts::Managers {
 class GameManager : public Extensions::MonoSingleton<GameManager> {
 public:
     enum class GameState : int32_t { Started = 0, Playing = 1, Failed = 2, Stuck = 3, Succeed = 4 };
+    // The state's name as written in dumps and the overlay ("Playing").
+    static const char* GameStateName(GameState state);
 
     int32_t spawnedItemMaxValueDiff = 1; // gap kept between the highest level made and the band's top
     int32_t defaultMinItemLevel = 1;     // lowest level of a newly drawn key
