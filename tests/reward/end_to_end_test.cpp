@@ -110,4 +110,44 @@ TEST_F(RewardEndToEnd, ALevelWonPaysAnUpgradeThatTheNextLevelShows) {
     EXPECT_EQ(next["game"]["money"], 500 + reward - 120);
 }
 
+// Quitting saves the board; the next start on the same data directory shows the same rings and
+// plays on to the level's end.
+TEST_F(RewardEndToEnd, ABoardSavedAtQuitComesBackAtTheNextStartAndPlaysToTheEnd) {
+    std::string first = "wait 90\n";
+    for (int i = 0; i < 6; ++i)
+        first += "tap-column " + std::to_string(i % 4) + "\nwait 40\n";
+    first += "dump " + Path("before.json") + "\nquit\n";
+    ASSERT_EQ(Run(first), 0) << ReadAll(Path("run.log"));
+    const nlohmann::json before = Dump("before.json");
+
+    std::string second = "wait 30\ndump " + Path("after.json") + "\n";
+    for (int i = 0; i < 400; ++i)
+        second += "tap-column " + std::to_string(i % 4) + "\nwait 30\n";
+    second += "dump " + Path("end.json") + "\nquit\n";
+    ASSERT_EQ(Run(second), 0) << ReadAll(Path("run.log"));
+    const nlohmann::json after = Dump("after.json");
+
+    // Every ring place holds the same level (or nothing) and the same entry side as before the quit.
+    ASSERT_TRUE(before["game"]["rings"].is_array());
+    ASSERT_EQ(after["game"]["rings"].size(), before["game"]["rings"].size());
+    int keys = 0;
+    for (size_t r = 0; r < before["game"]["rings"].size(); ++r) {
+        const auto& was = before["game"]["rings"][r];
+        const auto& now = after["game"]["rings"][r];
+        EXPECT_EQ(now["insertToLeft"], was["insertToLeft"]) << "ring " << r;
+        ASSERT_EQ(now["places"].size(), was["places"].size()) << "ring " << r;
+        for (size_t p = 0; p < was["places"].size(); ++p) {
+            EXPECT_EQ(now["places"][p]["level"], was["places"][p]["level"]) << "ring " << r << " place " << p;
+            if (!was["places"][p]["level"].is_null()) {
+                ++keys;
+                EXPECT_EQ(now["places"][p]["isForward"], was["places"][p]["isForward"]) << "ring " << r;
+            }
+        }
+    }
+    EXPECT_GT(keys, 2); // the seeded keys and the ones sent before the quit
+
+    // Played on, the level runs out of moves and ends as won.
+    EXPECT_EQ(Dump("end.json")["game"]["state"], "Succeed");
+}
+
 } // namespace
