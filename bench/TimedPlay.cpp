@@ -1,6 +1,6 @@
 #include "bench/TimedPlay.h"
 
-#include "bench/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include "Project/Scenes/GameScene.h"
 #include "Project/Scripts/Core/Circle.h"
@@ -216,11 +216,11 @@ TimedPlay::Frame TimedPlay::Step() {
     if (reload) frame.phase = Phase::Reload;
 
     store_->BeginFrame();
-    const uint64_t allocationsBefore = AllocationCounter::Count();
+    const uint64_t allocationsBefore = support::AllocationCounter::Count();
     const Clock::time_point begin = Clock::now();
     runtime_->Tick(platform::Time::kFixedDelta);
     const Clock::time_point end = Clock::now();
-    frame.allocations = AllocationCounter::Count() - allocationsBefore;
+    frame.allocations = support::AllocationCounter::Count() - allocationsBefore;
     frame.logicSeconds = Seconds(begin, guiReached_);
     frame.tickSeconds = Seconds(begin, end);
     frame.store = store_->Frame();

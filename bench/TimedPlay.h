@@ -44,6 +44,12 @@ public:
         double reloadSeconds = 0; // Reload: LoadLevel and the scene load at the frame's end
         uint64_t allocations = 0; // heap allocations during the Tick
         TimedPrefsStore::FrameRecord store;
+
+        // Taps were taken, in a level from `firstWarmLevel` on (the levels before warm every pool
+        // and cache up): the frames of steady play, which the per-frame figures are about.
+        bool SteadyPlay(int firstWarmLevel) const { return phase == Phase::Play && level >= firstWarmLevel; }
+        // The board was saved (a merge, or the level's end).
+        bool Saved() const { return store.touchedRings; }
     };
 
     // Plays in `dataDirectory` (the preference file lives there) with the run's `seed`.

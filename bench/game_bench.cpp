@@ -61,17 +61,16 @@ const Playthrough& Run() {
     return run;
 }
 
-bool Saved(const TimedPlay::Frame& f) {
-    return f.store.touchedRings;
-}
-
-// Frames of play after the warm-up, which the per-frame figures are about.
 std::vector<const TimedPlay::Frame*> SteadyPlay(const Playthrough& run) {
     std::vector<const TimedPlay::Frame*> frames;
     for (const TimedPlay::Frame& f : run.frames)
-        if (f.phase == Phase::Play && f.level >= run.firstWarmLevel) frames.push_back(&f);
+        if (f.SteadyPlay(run.firstWarmLevel)) frames.push_back(&f);
     return frames;
 }
+
+// A frame that saves the board allocates in the preference store (the encoded arrays and the
+// SQLite calls of each ring's keys); the budget bounds it for the game's rings.
+constexpr double kSaveFrameAllocationBudget = 64;
 
 constexpr double kMicro = 1e6;
 constexpr double kMilli = 1e3;
@@ -83,7 +82,7 @@ void GameLogicPerFrame(benchmark::State& state) {
         for (const TimedPlay::Frame* f : SteadyPlay(run)) {
             logic.Add(f->logicSeconds);
             tick.Add(f->tickSeconds);
-            if (!Saved(*f)) logicNoSave.Add(f->logicSeconds);
+            if (!f->Saved()) logicNoSave.Add(f->logicSeconds);
         }
         if (logic.Empty()) {
             bench::BenchMain::Fail(state, "no frame of play was measured");
@@ -111,7 +110,7 @@ void HeapAllocationsPerFrame(benchmark::State& state) {
         const Playthrough& run = Run();
         Samples plain, saves, tick;
         for (const TimedPlay::Frame* f : SteadyPlay(run)) {
-            (Saved(*f) ? saves : plain).Add(static_cast<double>(f->allocations));
+            (f->Saved() ? saves : plain).Add(static_cast<double>(f->allocations));
             tick.Add(f->tickSeconds);
         }
         if (plain.Empty()) {
@@ -133,6 +132,8 @@ void HeapAllocationsPerFrame(benchmark::State& state) {
         state.counters["save_frames"] = static_cast<double>(saves.Size());
         state.counters["save_frame_allocs_median"] = saves.Median();
         state.counters["save_frame_allocs_max"] = saves.Max();
+        state.counters["building_frames"] = static_cast<double>(building.Size());
+        state.counters["level_end_frames"] = static_cast<double>(levelEnd.Size());
         state.counters["building_allocs_mean"] = building.Empty() ? 0 : building.Sum() / building.Size();
         state.counters["level_end_allocs_mean"] = levelEnd.Empty() ? 0 : levelEnd.Sum() / levelEnd.Size();
         BenchReport::Set(state, "Heap allocations per frame in steady play (without a save; a merge's save)",
@@ -140,7 +141,9 @@ void HeapAllocationsPerFrame(benchmark::State& state) {
                              std::to_string(allocating) + " of " + std::to_string(plain.Size()) +
                              " frames allocate; save frame median " + BenchReport::Number(saves.Median(), 0) +
                              " max " + BenchReport::Number(saves.Max(), 0),
-                         "0 without a save; save bounded", BenchReport::Verdict(allocating == 0));
+                         "0 without a save; a save frame <= " +
+                             BenchReport::Number(kSaveFrameAllocationBudget, 0),
+                         BenchReport::Verdict(allocating == 0 && saves.Max() <= kSaveFrameAllocationBudget));
     }
 }
 
@@ -149,7 +152,7 @@ void SaveDataAtMerge(benchmark::State& state) {
         const Playthrough& run = Run();
         Samples save, longestCall, storeWrites;
         for (const TimedPlay::Frame* f : SteadyPlay(run)) {
-            if (!Saved(*f)) continue;
+            if (!f->Saved()) continue;
             save.Add(f->store.RingSpanSeconds());
             longestCall.Add(f->store.longestCall);
             storeWrites.Add(f->store.writes);

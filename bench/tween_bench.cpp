@@ -4,6 +4,7 @@
 // --smoke steps 640 tweens for 10 frames instead.
 #include "bench/BenchMain.h"
 #include "bench/BenchReport.h"
+#include "tests/support/AllocationCounter.h"
 
 #include "platform/core/Runtime.h"
 #include "platform/tween/Tween.h"
@@ -14,60 +15,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 #include <vector>
-
-namespace {
-size_t allocations = 0;
-void* Allocate(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    std::abort();
-}
-void* AllocateAligned(std::size_t size, std::size_t alignment) {
-    ++allocations;
-    if (void* p = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)) return p;
-    std::abort();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t a) {
-    return AllocateAligned(size, static_cast<size_t>(a));
-}
-void* operator new[](std::size_t size, std::align_val_t a) {
-    return AllocateAligned(size, static_cast<size_t>(a));
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -96,11 +45,11 @@ struct Engine {
 };
 
 template <class F> void Create(Engine& e, F&& make) {
-    const size_t before = allocations;
+    const uint64_t before = support::AllocationCounter::Count();
     const auto begin = Clock::now();
     make();
     e.createSeconds = Seconds(begin, Clock::now());
-    e.allocationsPerTween = static_cast<double>(allocations - before) / TweenCount();
+    e.allocationsPerTween = static_cast<double>(support::AllocationCounter::Count() - before) / TweenCount();
 }
 
 template <class F> void Frame(Engine& e, F&& step) {

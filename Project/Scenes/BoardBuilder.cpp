@@ -104,6 +104,9 @@ void BuildTemplates(platform::Scene& scene, SceneRefs& refs) {
         Layout(refs).circleDatas.empty() ? Color::White() : Layout(refs).circleDatas[0].colour;
     auto& boxRenderer =
         AddMesh(box, platform::Mesh::Box(look.keyBoxSize, 0.12f), platform::MakeMaterial("Key", first));
+    // The box's own material (the red flashes tween it) is made here, and every key copied from
+    // the template has its own from its creation: a flash in play allocates nothing.
+    boxRenderer.GetMaterial();
 
     // The label sits on the box face toward the camera (the box's local +Y), upright in world space.
     GameObject& labelObject =
@@ -192,7 +195,8 @@ void BuildLevel(platform::Scene& scene, SceneRefs& refs) {
                 Child(scene, "Group" + std::to_string(k + 1) + (end == 0 ? " Front" : " Back"),
                       &indicators.transform(), glm::vec3(radius * std::sin(a), radius * std::cos(a), -0.3f));
             dot.transform().SetLocalEulerAngles(glm::vec3(0, 0, -a * 180.0f / kPi));
-            AddMesh(dot, marker, platform::MakeMaterial("Indicator", Color{1, 1, 1, 0}, false));
+            // Its own material from the start: the fades tween it in play.
+            AddMesh(dot, marker, platform::MakeMaterial("Indicator", Color{1, 1, 1, 0}, false)).GetMaterial();
             dot.SetActive(layout.indicatorGroups[k].startsActive);
             group.slots->emplace_back(dot);
         }

@@ -39,7 +39,7 @@ void Animator::AddTrigger(std::string trigger, std::string state, float crossFad
 
 void Animator::SetTrigger(const std::string& name) {
     // The most recent triggers only: a long level must not grow the history (and the heap) per tap.
-    if (triggerHistory_.capacity() < kTriggerHistory) triggerHistory_.reserve(kTriggerHistory);
+    ReserveHistory();
     if (triggerHistory_.size() == kTriggerHistory) triggerHistory_.erase(triggerHistory_.begin());
     triggerHistory_.push_back(name);
     for (const Trigger& t : triggers_)
@@ -122,7 +122,12 @@ float Animator::currentStateNormalizedTime() const {
     return clip && clip->length > 0 ? current_.time / clip->length : 0.0f;
 }
 
+void Animator::ReserveHistory() {
+    if (triggerHistory_.capacity() < kTriggerHistory) triggerHistory_.reserve(kTriggerHistory);
+}
+
 void Animator::Start() {
+    ReserveHistory(); // on the first frame, so that the first trigger in play allocates nothing
     if (!defaultState_.empty() && current_.state < 0) Play(defaultState_);
 }
 

@@ -72,6 +72,7 @@ private:
         int state = -1;
         float time = 0;
     };
+    void ReserveHistory();
     int FindState(int hash) const;
     void Start(int state, float normalizedTime, float fadeSeconds);
     void Advance(Cursor& cursor, float dt);

@@ -47,9 +47,13 @@ public:
         return nullptr;
     }
     template <class T> void GetComponents(std::vector<T*>& out) const {
+        ForEachComponent<T>([&out](T& t) { out.push_back(&t); });
+    }
+    // f(T&) for each component GetComponents would list, in its order, without a list.
+    template <class T, class F> void ForEachComponent(F&& f) const {
         for (const auto& c : components_)
             if (!c->IsDestroyed())
-                if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
+                if (T* t = ComponentCast<T>(c.get())) f(*t);
     }
     // This object first, then its ancestors.
     template <class T> T* GetComponentInParent() const {
@@ -67,10 +71,15 @@ public:
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        ForEachComponentInChildren<T>([&out](T& t) { out.push_back(&t); }, includeInactive);
+    }
+    // f(T&) for each component GetComponentsInChildren would list, in its order, without a list.
+    // f must not change the hierarchy.
+    template <class T, class F> void ForEachComponentInChildren(F&& f, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        GetComponents(out);
+        ForEachComponent<T>(f);
         for (const Transform* child : transform_->Children())
-            child->gameObject().GetComponentsInChildren(out, includeInactive);
+            child->gameObject().ForEachComponentInChildren<T>(f, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 

@@ -33,8 +33,18 @@ RoutineFramePool::FreeFrame*& RoutineFramePool::Head(std::size_t size) {
     return heads[(size - 1) / kGranule];
 }
 
+bool& RoutineFramePool::Stocked(std::size_t size) {
+    static bool stocked[kLargestClass / kGranule] = {};
+    return stocked[(size - 1) / kGranule];
+}
+
 void* RoutineFramePool::Allocate(std::size_t size) {
     if (size == 0 || size > kLargestClass) return ::operator new(size);
+    if (bool& stocked = Stocked(size); !stocked) {
+        stocked = true;
+        for (int i = 0; i < kStock; ++i)
+            Free(::operator new(ClassSize(size)), size);
+    }
     FreeFrame*& head = Head(size);
     if (FreeFrame* frame = head) {
         UNPOISON_FRAME(frame, ClassSize(size));

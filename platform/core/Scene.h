@@ -74,8 +74,13 @@ public:
         return nullptr;
     }
     template <class T> void FindObjectsOfType(std::vector<T*>& out) const {
+        ForEachObjectOfType<T>([&out](T& t) { out.push_back(&t); });
+    }
+    // f(T&) for each component FindObjectsOfType would list, in its order, without a list. f must
+    // not create or destroy objects.
+    template <class T, class F> void ForEachObjectOfType(F&& f) const {
         for (const auto& o : objects_)
-            if (!o->IsDestroyed() && o->activeInHierarchy()) o->GetComponents(out);
+            if (!o->IsDestroyed() && o->activeInHierarchy()) o->ForEachComponent<T>(f);
     }
     GameObject* Find(std::string_view name) const;
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }

@@ -52,6 +52,9 @@ public:
     int GetChildCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const { return children_[static_cast<size_t>(index)]; }
     const std::vector<Transform*>& Children() const { return children_; }
+    // Room for `count` children: taking in up to that many allocates nothing (objects whose
+    // children come and go in play reserve when they are built).
+    void ReserveChildren(size_t count) { children_.reserve(count); }
     int GetSiblingIndex() const;
     // Direct child by name, or a path of names separated by '/'.
     Transform* Find(std::string_view path) const;

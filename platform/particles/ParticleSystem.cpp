@@ -23,16 +23,10 @@ float Smooth(float t) {
 } // namespace
 
 template <class F> void ParticleSystem::ForSelfAndChildren(bool withChildren, bool includeInactive, F&& f) {
-    if (!withChildren) {
-        f(*this);
-        return;
-    }
-    std::vector<ParticleSystem*> systems;
-    gameObject().GetComponentsInChildren(systems, includeInactive);
-    if (std::find(systems.begin(), systems.end(), this) == systems.end())
-        systems.insert(systems.begin(), this);
-    for (ParticleSystem* s : systems)
-        f(*s);
+    // This system first when the walk of the hierarchy passes it over (destroyed, or inactive).
+    const bool walkMeetsThis = !IsDestroyed() && (includeInactive || gameObject().activeInHierarchy());
+    if (!withChildren || !walkMeetsThis) f(*this);
+    if (withChildren) gameObject().ForEachComponentInChildren<ParticleSystem>(f, includeInactive);
 }
 
 uint32_t ParticleSystem::NextRandom() {
@@ -192,6 +186,9 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::OnEnable() {
     autoPlayPending_ = true;
+    // Room for the most particles the system holds, made when it is shown: bursts in play then
+    // allocate nothing (the list keeps its capacity).
+    particles_.reserve(static_cast<size_t>(std::max(maxParticles, 0)));
 }
 
 void ParticleSystem::Update() {
@@ -201,11 +198,9 @@ void ParticleSystem::Update() {
 }
 
 void ParticleSystem::DrawAll(DrawList& list) {
-    static std::vector<ParticleSystem*> systems; // reused: no allocation per frame
-    systems.clear();
-    Scene::Current().FindObjectsOfType(systems);
-    for (const ParticleSystem* s : systems)
-        if (s->enabled()) s->AppendBillboards(list.billboards);
+    Scene::Current().ForEachObjectOfType<ParticleSystem>([&list](const ParticleSystem& s) {
+        if (s.enabled()) s.AppendBillboards(list.billboards);
+    });
 }
 
 } // namespace platform

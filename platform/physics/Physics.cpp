@@ -10,13 +10,12 @@
 namespace platform {
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
-    static std::vector<BoxCollider*> colliders; // reused: no allocation per ray
-    colliders.clear();
-    Scene::Current().FindObjectsOfType(colliders);
     bool found = false;
     float best = maxDistance;
-    for (BoxCollider* c : colliders) {
-        if (!c->enabled()) continue;
+    // Straight over the scene, with no list: a ray allocates nothing, however many colliders.
+    Scene::Current().ForEachObjectOfType<BoxCollider>([&](BoxCollider& collider) {
+        BoxCollider* c = &collider;
+        if (!c->enabled()) return;
         // Slab test in the collider's local space, where the box is axis aligned.
         const glm::mat4 toLocal = glm::inverse(c->transform().GetLocalToWorldMatrix());
         const glm::vec3 o = glm::vec3(toLocal * glm::vec4(ray.origin, 1));
@@ -37,7 +36,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
             tMax = std::min(tMax, t1);
             if (tMin > tMax) miss = true;
         }
-        if (miss) continue;
+        if (miss) return;
         // Local t is in local units; measure the world distance of the hit point.
         const glm::vec3 worldPoint = c->transform().TransformPoint(o + d * tMin);
         const float distance = glm::length(worldPoint - ray.origin);
@@ -46,7 +45,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
             hit = {&c->transform(), c, worldPoint, distance};
             found = true;
         }
-    }
+    });
     return found;
 }
 

@@ -5,7 +5,8 @@ namespace platform {
 Renderer::Renderer(const Renderer& other)
     : Component(other), mesh(other.mesh), castShadows(other.castShadows), material_(other.material_),
       ownsMaterial_(other.ownsMaterial_) {
-    if (ownsMaterial_ && material_) material_ = std::make_shared<Material>(*material_);
+    if (other.own_) own_ = std::make_shared<Material>(*other.own_);
+    if (ownsMaterial_) material_ = own_;
 }
 
 int Mesh::GetBlendShapeIndex(const std::string& shapeName) const {
@@ -15,11 +16,18 @@ int Mesh::GetBlendShapeIndex(const std::string& shapeName) const {
 }
 
 Material& Renderer::GetMaterial() {
-    if (!ownsMaterial_) {
-        material_ = material_ ? std::make_shared<Material>(*material_) : std::make_shared<Material>();
-        ownsMaterial_ = true;
+    if (ownsMaterial_) return *material_;
+    // The kept material is overwritten only while nothing but this renderer holds it (a caller may
+    // have shared it with another renderer through GetSharedMaterial()).
+    const long holders = 1 + (material_ == own_ ? 1 : 0);
+    if (own_ && own_.use_count() == holders) {
+        if (material_ != own_) *own_ = material_ ? *material_ : Material();
+    } else {
+        own_ = material_ ? std::make_shared<Material>(*material_) : std::make_shared<Material>();
     }
-    return *material_;
+    material_ = own_;
+    ownsMaterial_ = true;
+    return *own_;
 }
 
 float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {

@@ -4,7 +4,11 @@
 //   SkinnedMeshRenderer   the same, with blend shape weights that deform the mesh (not clamped)
 //
 // GetMaterial() gives the renderer its own copy of the shared material on first use, so colour
-// changes through it affect this renderer only. SetSharedMaterial() shares a material again.
+// changes through it affect this renderer only. SetSharedMaterial() shares a material again; the
+// renderer keeps its own material's storage, so a later GetMaterial() copies the shared one into
+// it without allocating, and so do copies of the renderer (Instantiate). A renderer whose colour
+// is tweened in play calls GetMaterial() once when it is built: the heap is reached then, not at
+// the first tween.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -35,7 +39,8 @@ public:
     const Material* DrawnMaterial() const { return material_.get(); }
 
 private:
-    MaterialPtr material_;
+    MaterialPtr material_; // as drawn: shared, or own_
+    MaterialPtr own_;      // this renderer's own material, kept once made
     bool ownsMaterial_ = false;
 };
 

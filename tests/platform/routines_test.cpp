@@ -203,7 +203,7 @@ TEST(Routines, FramePoolHandsAFreedFrameToTheNextOfItsClass) {
     RoutineFramePool::Free(first, 100);
     void* second = RoutineFramePool::Allocate(120); // the same 128-byte class
     EXPECT_EQ(second, first);
-    void* third = RoutineFramePool::Allocate(100); // the class's free list is empty again
+    void* third = RoutineFramePool::Allocate(100); // a frame in use is not handed out twice
     EXPECT_NE(third, second);
     RoutineFramePool::Free(third, 100);
     void* other = RoutineFramePool::Allocate(300); // another class does not take it

@@ -1,74 +1,30 @@
 // The steady state allocates nothing: within capacity and after a warm-up round, making, running,
-// completing and killing tweens and sequences never reaches the heap. The program replaces the
-// global allocation functions to count every allocation made while `counting` is on; with
-// TWEEN_TRAP_ALLOC set, the first counted one stops the program in the debugger, at its caller.
+// completing and killing tweens and sequences never reaches the heap. The program links the
+// counting allocator (tests/support/AllocationCounter.h); with KEYRINGS_TRAP_ALLOC set, the first
+// allocation in a measured stretch stops the program in the debugger, at its caller.
 #include "TweenTestSupport.h"
 
 #include "platform/render/Label.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/AllocationCounter.h"
 
-#include <cstdlib>
-#include <new>
-
-namespace {
-bool counting = false;
-size_t allocations = 0;
-
-void* Allocate(std::size_t size, std::size_t alignment) {
-    if (counting) {
-        ++allocations;
-        if (std::getenv("TWEEN_TRAP_ALLOC")) __builtin_trap();
-    }
-    if (size == 0) size = 1;
-    void* p = alignment <= alignof(std::max_align_t)
-                  ? std::malloc(size)
-                  : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-    if (!p) std::abort();
-    return p;
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size, 0);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size, 0);
-}
-void* operator new(std::size_t size, std::align_val_t a) {
-    return Allocate(size, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t size, std::align_val_t a) {
-    return Allocate(size, static_cast<std::size_t>(a));
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
+#include <cstdint>
 
 using namespace platform;
 
 namespace {
+
+using support::AllocationCounter;
+
+// Allocations made by `run`.
+template <class F> uint64_t AllocationsOf(F&& run) {
+    const uint64_t before = AllocationCounter::Count();
+    AllocationCounter::SetTrap(true);
+    run();
+    AllocationCounter::SetTrap(false);
+    return AllocationCounter::Count() - before;
+}
 
 // Keeps a pointer observable so that the compiler cannot drop an allocation.
 void Escape(void* p) {
@@ -143,23 +99,20 @@ protected:
 };
 
 TEST_F(TweenAllocations, TheCounterSeesAllocations) {
-    counting = true;
+    const uint64_t before = AllocationCounter::Count();
     int* p = new int(7);
     Escape(p);
     delete p;
-    counting = false;
-    EXPECT_EQ(allocations, 1u);
-    allocations = 0;
+    EXPECT_EQ(AllocationCounter::Count() - before, 1u);
 }
 
 TEST_F(TweenAllocations, NoAllocationInTheSteadyStateWithinCapacity) {
     Round(); // warm-up: ids interned, text buffers grown, runtime hooks registered
-    allocations = 0;
-    counting = true;
-    for (int round = 0; round < 3; ++round)
-        Round();
-    counting = false;
-    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(AllocationsOf([this] {
+                  for (int round = 0; round < 3; ++round)
+                      Round();
+              }),
+              0u);
     EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
     EXPECT_GT(completions, 0);
     EXPECT_EQ(label->text, "<color=#FFCC00>1250</color>");
@@ -167,13 +120,10 @@ TEST_F(TweenAllocations, NoAllocationInTheSteadyStateWithinCapacity) {
 
 TEST_F(TweenAllocations, GrowingBeyondTheCapacityDoesAllocate) {
     Round();
-    allocations = 0;
-    counting = true;
+    const uint64_t before = AllocationCounter::Count();
     for (int i = 0; i < 2000; ++i)
         Tweens::ToFloat(0, 1, 1, nullptr);
-    counting = false;
-    EXPECT_GT(allocations, 0u);
-    allocations = 0;
+    EXPECT_GT(AllocationCounter::Count() - before, 0u);
     Tweens::KillAll();
 }
 

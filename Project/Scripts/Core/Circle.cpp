@@ -24,7 +24,14 @@ constexpr float kMergeTurnTime = 0.25f; // merge and re-sort turns
 } // namespace
 
 void Circle::Start() {
-    currentItems.assign(static_cast<size_t>(std::max(possibleElementCount, 0)), nullptr);
+    const auto places = static_cast<size_t>(std::max(possibleElementCount, 0));
+    currentItems.assign(places, nullptr);
+    // Room made now for what play adds, so that keys coming and going allocate nothing: the keys
+    // as children, and as many again on their way in or out (merged keys turn in before they go
+    // to the pool); a triple to check; a sorting turn per key and a merge and its re-sort.
+    transform().ReserveChildren(static_cast<size_t>(transform().GetChildCount()) + 2 * places);
+    neighbors.reserve(3);
+    pendingChecks_.reserve(places + 2);
 }
 
 bool Circle::HasPossibleSlots(int itemLevel) const {
@@ -171,15 +178,14 @@ void Circle::CheckNeighbors(bool onstart) {
     game.CheckStuck();
 }
 
-std::vector<int> Circle::CircleMinLevels() const {
-    std::vector<int> levels;
+bool Circle::IsLowestLevelOfARing(int itemLevel) {
     if (const Level* level = GameManager::Instance()->currentLevel.Get())
         for (const Ref<Circle>& ring : level->circles)
-            if (ring) levels.push_back(ring->minLevel);
-    return levels;
+            if (ring && ring->minLevel == itemLevel) return true;
+    return false;
 }
 
-void Circle::MergeMatchedItems(std::vector<Ref<Item>> matchedItems) {
+void Circle::MergeMatchedItems(const std::vector<Ref<Item>>& matchedItems) {
     if (platform::PlayerPrefs::GetInt("Tutorial", 0) == 0) platform::PlayerPrefs::SetInt("Tutorial", 1);
     const glm::vec3 target = matchedItems.size() > 1 && matchedItems[1]
                                  ? matchedItems[1]->transform().GetLocalEulerAngles()
@@ -194,8 +200,7 @@ void Circle::MergeMatchedItems(std::vector<Ref<Item>> matchedItems) {
             if (key->boxModel)
                 Managers::FeedbackController::Instance()->PlayMergeParticlesOnPosition(
                     key->boxModel->GetPosition());
-            const std::vector<int> minLevels = CircleMinLevels();
-            if (std::find(minLevels.begin(), minLevels.end(), key->currentLevel) == minLevels.end())
+            if (!IsLowestLevelOfARing(key->currentLevel))
                 Managers::SfxManager::Instance()->PlaySfx(4, false, false);
             continue;
         }

@@ -56,7 +56,7 @@ public:
     bool HasPossibleSlots(int itemLevel) const;
     void SortItem(Item& item, bool onStart);
     void RemoveItem(Item& item);
-    void MergeMatchedItems(std::vector<platform::Ref<Item>> matchedItems);
+    void MergeMatchedItems(const std::vector<platform::Ref<Item>>& matchedItems);
     void ResortOnBeginning(bool onStart);
     void IsNextItemForwarded();
     void CreateGridPointCircular();
@@ -72,7 +72,8 @@ private:
     void CheckNeighbors(bool onstart);
     void SortCurrentItemList();
     void ResortAllItems();
-    std::vector<int> CircleMinLevels() const;
+    // Some ring of the level in play starts its band at this level.
+    static bool IsLowestLevelOfARing(int itemLevel);
     glm::vec3 PlaceRotation(size_t place) const;
     // Notes a sequence whose completion runs the neighbour check; Arrived() forgets it.
     void AwaitCheck(platform::Tween sequence);

@@ -67,6 +67,8 @@ void PlayerGrid::AddSlot(Column& column, int i, int j, const Layout& layout, Key
     slot.gameObject().SetName("Column" + std::to_string(i + 1) + " Slot" + std::to_string(j + 1));
     const float y = (static_cast<float>(layout.rows - 1) / 2.0f - static_cast<float>(j)) * rowOffset;
     slot.transform().SetLocalPosition(glm::vec3(0, y, 0));
+    // Its socket, its key, and the key sliding in while the one sent is still squeezing.
+    slot.transform().ReserveChildren(static_cast<size_t>(slot.transform().GetChildCount()) + 2);
 
     Item& key = game.GenerateNewItem(&slot.transform(), slot.transform().GetPosition() + kKeyOffset);
     slot.myItem = key;
@@ -78,6 +80,18 @@ void PlayerGrid::AddSlot(Column& column, int i, int j, const Layout& layout, Key
     column.mySlots.emplace_back(slot);
 }
 
+void PlayerGrid::ReserveForPlay(const Layout& layout) {
+    const auto columnCount = static_cast<size_t>(std::max(layout.columns, 0));
+    const auto rowCount = static_cast<size_t>(std::max(layout.rows, 0));
+    const size_t keys = columnCount * rowCount + kPoolSize;
+    frontLevels_.reserve(columnCount);
+    slidingKeys_.reserve(rowCount);
+    activeItems.reserve(keys);
+    inActiveItems.reserve(keys);
+    if (platform::Transform* pool = inactiveParentObject.Get())
+        pool->ReserveChildren(static_cast<size_t>(pool->GetChildCount()) + keys);
+}
+
 void PlayerGrid::CreatePool() {
     platform::Transform* pool = inactiveParentObject.Get();
     if (!pool) return;
@@ -87,6 +101,7 @@ void PlayerGrid::CreatePool() {
 
 void PlayerGrid::BuildAtOnce(KeyLevel level) {
     const Layout layout = ReadLayout();
+    ReserveForPlay(layout);
     for (int i = 0; i < layout.columns; ++i) {
         Column& column = AddColumn(i, layout);
         for (int j = 0; j < layout.rows; ++j)
@@ -109,6 +124,7 @@ void PlayerGrid::StartSpawnTutorial() {
 platform::Routine PlayerGrid::SpawnRoutine() {
     building_ = true;
     const Layout layout = ReadLayout();
+    ReserveForPlay(layout);
     for (int i = 0; i < layout.columns; ++i) {
         Column& column = AddColumn(i, layout);
         for (int j = 0; j < layout.rows; ++j) {
@@ -130,7 +146,7 @@ void PlayerGrid::InsertItem(Column& column) {
     (*front)->myItem = nullptr;
     sent.InsertItem(false);
 
-    static std::vector<Ref<Item>> remaining; // reused: a tap allocates nothing here
+    std::vector<Ref<Item>>& remaining = slidingKeys_;
     remaining.clear();
     for (const Ref<Slot>& slot : column.mySlots)
         if (slot && slot->myItem) {

@@ -69,13 +69,16 @@ private:
     Layout ReadLayout() const;
     Column& AddColumn(int i, const Layout& layout);
     void AddSlot(Column& column, int i, int j, const Layout& layout, KeyLevel level);
+    // Room for what taps, refills and merges add, made at build: they then allocate nothing.
+    void ReserveForPlay(const Layout& layout);
     void CreatePool();
     void BuildAtOnce(KeyLevel level);
     platform::Routine SpawnRoutine();
     platform::Routine RecallItemFromPool(platform::Ref<Column> column, platform::Ref<Level> level);
 
     bool building_ = false;
-    mutable std::vector<int> frontLevels_; // FirstElementsOfColumns' list
+    mutable std::vector<int> frontLevels_;         // FirstElementsOfColumns' list
+    std::vector<platform::Ref<Item>> slidingKeys_; // InsertItem's list of the keys that slide up
 };
 
 } // namespace Project::Scripts::Core

@@ -148,16 +148,15 @@ platform::Routine GameManager::RestoreRoutine() {
     }
     bool anySaved = false;
     for (size_t i = 0; i < level->circles.size(); ++i)
-        anySaved = anySaved || PlayerPrefs::HasKey("Circle" + std::to_string(i) + "Values");
+        anySaved = anySaved || PlayerPrefs::HasKey(KeysOfRing(i).values);
     if (!anySaved) SeedFreshLevel();
 
     for (size_t i = 0; i < level->circles.size(); ++i) {
         Circle* ring = level->circles[i].Get();
         if (!ring) continue;
-        const std::string index = std::to_string(i);
-        ring->insertToLeft = PlayerPrefs::GetBool("Circle" + index + "LastValue", i == 0);
+        ring->insertToLeft = PlayerPrefs::GetBool(KeysOfRing(i).last, i == 0);
         ring->IsNextItemForwarded();
-        if (!PlayerPrefs::HasKey("Circle" + index + "Values")) continue;
+        if (!PlayerPrefs::HasKey(KeysOfRing(i).values)) continue;
         RestoreRing(*ring, static_cast<int>(i));
         ring->ResortOnBeginning(false);
         co_await platform::NextFrame{};
@@ -180,9 +179,9 @@ void GameManager::SeedFreshLevel() {
 }
 
 void GameManager::RestoreRing(Circle& ring, int index) {
-    const std::string prefix = "Circle" + std::to_string(index);
-    const std::vector<int32_t> savedLevels = PlayerPrefs::GetIntArray(prefix + "Values");
-    const std::vector<bool> forward = PlayerPrefs::GetBoolArray(prefix + "ValuesForward");
+    const RingKeys& keys = KeysOfRing(static_cast<size_t>(index));
+    const std::vector<int32_t> savedLevels = PlayerPrefs::GetIntArray(keys.values);
+    const std::vector<bool> forward = PlayerPrefs::GetBoolArray(keys.forward);
     // A store edited by hand may hold arrays of other lengths: restore the places that every
     // array and the ring itself have, and invent nothing for the others.
     const size_t fits = std::min(

@@ -23,6 +23,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -107,13 +108,24 @@ private:
     void SeedFreshLevel();
     void RestoreRing(Core::Circle& ring, int index);
     void DeveloperKeys();
-    platform::Routine WrongMoveRoutine(std::vector<platform::Ref<Core::Item>> keys);
-    platform::Routine StuckShakeRoutine(std::vector<platform::Ref<Core::Item>> keys);
+    // The keys a shake goes through: pooled with the routine's frame, so a shake allocates nothing.
+    using ShakeKeys = platform::RoutineList<platform::Ref<Core::Item>>;
+    platform::Routine WrongMoveRoutine(ShakeKeys keys);
+    platform::Routine StuckShakeRoutine(ShakeKeys keys);
     platform::Routine RewardRoutine(std::vector<platform::Ref<Core::Item>> keys);
 
     // While the restore routine puts keys back, the store still holds the saved board; a save
     // then would drop the rings not yet restored.
     bool restoring_ = false;
+
+    // The store keys of ring i, named once for the program: a save builds no names. Valid until
+    // the next call.
+    struct RingKeys {
+        std::string values;  // "Circle{i}Values"
+        std::string forward; // "Circle{i}ValuesForward"
+        std::string last;    // "Circle{i}LastValue"
+    };
+    static const RingKeys& KeysOfRing(size_t i);
 };
 
 } // namespace Project::Scripts::Managers

@@ -19,15 +19,41 @@ namespace Project::Scripts::Managers {
 
 using platform::PlayerPrefs;
 
+namespace {
+
+// The lists a save fills, kept with their capacity (one board is saved at a time).
+struct SaveLists {
+    std::vector<int32_t> levels;
+    // std::vector<bool> is not contiguous; the store takes a span of plain bools.
+    std::unique_ptr<bool[]> forward;
+    size_t forwardSize = 0;
+};
+
+SaveLists& Lists() {
+    static SaveLists lists;
+    return lists;
+}
+
+} // namespace
+
+const GameManager::RingKeys& GameManager::KeysOfRing(size_t i) {
+    static std::vector<RingKeys> names;
+    while (names.size() <= i) {
+        const std::string prefix = "Circle" + std::to_string(names.size());
+        names.push_back({prefix + "Values", prefix + "ValuesForward", prefix + "LastValue"});
+    }
+    return names[i];
+}
+
 void GameManager::DeleteSaveData() {
     const Core::Level* level = currentLevel.Get();
     if (!level) return;
     platform::PlayerPrefs::Batch batch; // one commit for all the keys
     for (size_t i = 0; i < level->circles.size(); ++i) {
-        const std::string prefix = "Circle" + std::to_string(i);
-        PlayerPrefs::DeleteKey(prefix + "Values");
-        PlayerPrefs::DeleteKey(prefix + "ValuesForward");
-        PlayerPrefs::DeleteKey(prefix + "LastValue");
+        const RingKeys& keys = KeysOfRing(i);
+        PlayerPrefs::DeleteKey(keys.values);
+        PlayerPrefs::DeleteKey(keys.forward);
+        PlayerPrefs::DeleteKey(keys.last);
     }
 }
 
@@ -49,18 +75,24 @@ void GameManager::SaveData() {
                          [](const auto& p) { return static_cast<bool>(p.currentItem); }))
             continue;
         const size_t n = places.size();
-        std::vector<int32_t> placeLevels(n, -1);
-        // std::vector<bool> is not contiguous; the store takes a span of plain bools.
-        std::unique_ptr<bool[]> forward(new bool[n]());
+        SaveLists& lists = Lists();
+        std::vector<int32_t>& placeLevels = lists.levels;
+        placeLevels.assign(n, -1);
+        if (lists.forwardSize < n) {
+            lists.forward.reset(new bool[n]);
+            lists.forwardSize = n;
+        }
+        bool* forward = lists.forward.get();
+        std::fill(forward, forward + n, false);
         for (size_t p = 0; p < n; ++p)
             if (const Core::Item* key = places[p].currentItem.Get()) {
                 placeLevels[p] = key->currentLevel;
                 forward[p] = key->isForward;
             }
-        const std::string prefix = "Circle" + std::to_string(i);
-        PlayerPrefs::SetIntArray(prefix + "Values", placeLevels);
-        PlayerPrefs::SetBoolArray(prefix + "ValuesForward", std::span<const bool>(forward.get(), n));
-        PlayerPrefs::SetBool(prefix + "LastValue", ring->insertToLeft);
+        const RingKeys& keys = KeysOfRing(i);
+        PlayerPrefs::SetIntArray(keys.values, placeLevels);
+        PlayerPrefs::SetBoolArray(keys.forward, std::span<const bool>(forward, n));
+        PlayerPrefs::SetBool(keys.last, ring->insertToLeft);
     }
 }
 

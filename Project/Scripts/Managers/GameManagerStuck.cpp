@@ -60,25 +60,29 @@ void GameManager::CheckStuck() {
 void GameManager::CantSnapItem(Core::Column* column) {
     platform::Haptics::Play(platform::HapticType::Warning);
     if (!column) return;
-    std::vector<Ref<Item>> keys;
+    ShakeKeys keys;
     const Item* front =
         !column->mySlots.empty() && column->mySlots[0] ? column->mySlots[0]->myItem.Get() : nullptr;
+    const Circle* band = nullptr;
     if (front && currentLevel) {
         const int level = front->currentLevel;
         for (const Ref<Circle>& ring : currentLevel->circles)
             if (ring && ring->minLevel <= level && level <= ring->maxLevel) {
-                for (const Ref<Item>& key : ring->currentItems)
-                    if (key) keys.push_back(key);
+                band = ring.Get();
                 break;
             }
     }
+    keys.reserve((band ? band->currentItems.size() : 0) + column->mySlots.size());
+    if (band)
+        for (const Ref<Item>& key : band->currentItems)
+            if (key) keys.push_back(key);
     // With no ring whose band holds the level, the column's keys still shake: the tap had an answer.
     for (const Ref<Core::Slot>& slot : column->mySlots)
         if (slot && slot->myItem) keys.push_back(slot->myItem);
     StartCoroutine(WrongMoveRoutine(std::move(keys)));
 }
 
-platform::Routine GameManager::WrongMoveRoutine(std::vector<Ref<Item>> keys) {
+platform::Routine GameManager::WrongMoveRoutine(ShakeKeys keys) {
     Tweens::Kill("WrongMove", true);
     for (const Ref<Item>& ref : keys) {
         if (Item* key = ref.Get(); key && key->boxRenderer && key->boxModel) {
@@ -96,13 +100,14 @@ platform::Routine GameManager::WrongMoveRoutine(std::vector<Ref<Item>> keys) {
 void GameManager::CantSnapItem(Circle* circle) {
     if (!circle) return;
     platform::Haptics::Play(platform::HapticType::Warning);
-    std::vector<Ref<Item>> keys;
+    ShakeKeys keys;
+    keys.reserve(circle->currentItems.size());
     for (const Ref<Item>& key : circle->currentItems)
         if (key) keys.push_back(key);
     StartCoroutine(StuckShakeRoutine(std::move(keys)));
 }
 
-platform::Routine GameManager::StuckShakeRoutine(std::vector<Ref<Item>> keys) {
+platform::Routine GameManager::StuckShakeRoutine(ShakeKeys keys) {
     for (const Ref<Item>& ref : keys) {
         if (Item* key = ref.Get(); key && key->boxRenderer && key->boxModel) {
             const platform::Renderer* id = key->boxRenderer.Get();

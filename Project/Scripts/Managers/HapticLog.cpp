@@ -11,6 +11,7 @@ HapticLog& Instance() {
 
 void HapticLog::Install() {
     HapticLog& log = Instance();
+    log.played_.reserve(kHistory);
     platform::HapticBackend* current = platform::Haptics::Backend();
     if (current == &log) return;
     log.next_ = current;
@@ -25,6 +26,7 @@ void HapticLog::Clear() {
 }
 
 void HapticLog::Play(platform::HapticType type) {
+    if (played_.size() == kHistory) played_.erase(played_.begin());
     played_.push_back(type);
     if (next_) next_->Play(type);
 }

@@ -8,9 +8,13 @@
 namespace Project::Scripts::Managers {
 
 namespace {
-// Kept across scene loads: the state dump reports every sound since the program started.
+// Kept across scene loads: the state dump reports the sounds since the program started.
 std::vector<SfxManager::Played>& HistoryStore() {
-    static std::vector<SfxManager::Played> history;
+    static std::vector<SfxManager::Played> history = [] {
+        std::vector<SfxManager::Played> list;
+        list.reserve(SfxManager::kHistory);
+        return list;
+    }();
     return history;
 }
 } // namespace
@@ -67,7 +71,9 @@ void SfxManager::ResetPitch() {
 void SfxManager::PlayClip(int number, const platform::AudioClipPtr& clip) {
     platform::AudioSource* source = audioSource.Get();
     if (!source) return;
-    HistoryStore().push_back(
+    std::vector<Played>& history = HistoryStore();
+    if (history.size() == kHistory) history.erase(history.begin());
+    history.push_back(
         {number, clip ? clip->name : std::string(), source->pitch, platform::AudioListener::IsPaused()});
     if (clip) source->PlayOneShot(clip);
 }

@@ -4,7 +4,9 @@
 //   PlaySfx(idx)  plays a numbered sound with the pitch rule: an immediate repeat of the same
 //                 number climbs by pitchOffset (falls with reverse), any other number plays at 1
 //   PlaySfx(clip), PlayButtonSound, ResetPitch   for the interface's controls
-//   History()     every sound played since the program started (state dumps, tests)
+//   History()     the sounds played since the program started, oldest first: the last
+//                 kHistory of them, so that a long session neither grows it nor allocates per
+//                 sound (state dumps, tests)
 //
 // Numbers: 0 tap, 1 wrong tap, 2 level end, 3 prestige, 4 merge, 5 ring changed, 6 stuck.
 #pragma once
@@ -51,6 +53,7 @@ public:
         float pitch;
         bool muted; // the audio output was paused
     };
+    static constexpr size_t kHistory = 256;
     static const std::vector<Played>& History();
     static void ClearHistory();
 
