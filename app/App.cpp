@@ -6,6 +6,7 @@
 #include "app/window/SdlWindow.h"
 
 #include "Project/Scenes/GameScene.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/core/Application.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -121,13 +122,21 @@ int App::Run() {
         display_ = OffscreenContext::Create(options_.size, error);
         if (!display_) return Fail(kExitFailure, "cannot render offscreen: " + error);
     }
+    // Synthesizing the sound bank takes a while: another core does it while the renderer starts,
+    // and the game's scene takes the result. (Not while the display starts: loading the GL driver
+    // maps many libraries, and the two slow each other down.)
+    platform::SoundBank sounds;
+    std::string soundsError;
+    std::jthread soundsThread(
+        [&sounds, &soundsError] { sounds = platform::SoundBank::ReadDefault(soundsError); });
     if (display_) {
         renderer_ = std::make_unique<FrameRenderer>();
         std::string error;
         if (options_.msaa < 0) {
-            // Multisampling costs a software renderer several times the frame time: an interactive
-            // window goes without; screenshots and benchmarks keep it.
-            const bool slow = mode_ == Mode::Window && Display::SoftwareRenderer();
+            // Multisampling costs a software renderer several times the frame time (clearing and
+            // resolving four samples a pixel alone takes longer than a frame may), so it goes
+            // without there: in a window, offscreen and in benchmarks alike.
+            const bool slow = Display::SoftwareRenderer();
             options_.msaa = slow ? 0 : 4;
             if (slow) platform::Debug::Log("Software renderer: multisampling is off (--msaa 4 turns it on)");
         }
@@ -147,6 +156,8 @@ int App::Run() {
     DumpSections::Register(log_, services_.Sounds(), services_.HapticsPlayed());
     platform::ScreenDraw::EnsureInstalled();
     if (renderer_) runtime.AddHook(platform::FramePhase::Render, RenderHook, this);
+    soundsThread.join();
+    platform::SoundBank::Prepared(std::move(sounds), std::move(soundsError));
     platform::SceneManager::LoadNow(sceneIndex);
     const int code = Loop(runtime);
     if (renderer_) runtime.RemoveHook(platform::FramePhase::Render, RenderHook, this);

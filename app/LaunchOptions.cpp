@@ -33,9 +33,8 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
     app.add_option("--script", out.script, "Run the commands of this file, or of standard input with '-'");
     app.add_option("--scene", out.scene, "Start in the scene registered under this name");
     app.add_option("--size", size, "Window or frame size in pixels, WxH (default 540x1170)");
-    app.add_option(
-           "--msaa", out.msaa,
-           "Multisampling of the 3D scene: 0, 2, 4 or 8 (default 4; 0 in a window on a software renderer)")
+    app.add_option("--msaa", out.msaa,
+                   "Multisampling of the 3D scene: 0, 2, 4 or 8 (default 4; 0 on a software renderer)")
         ->check(CLI::IsMember({0, 1, 2, 4, 8}));
     app.add_option(
            "--bench-frames", out.benchFrames,

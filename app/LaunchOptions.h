@@ -27,7 +27,7 @@ struct LaunchOptions {
     std::string script; // "-" is standard input
     std::string scene;
     glm::ivec2 size{540, 1170};
-    int msaa = -1; // -1: 4, or 0 for an interactive window on a software renderer
+    int msaa = -1; // -1: 4, or 0 on a software renderer
     int benchFrames = 0;
     bool listScenes = false;
 

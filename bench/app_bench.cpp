@@ -39,16 +39,19 @@ std::string WriteTapScript(const std::string& directory, int frames) {
 }
 
 // "frame time at WxH: median M ms, 90th percentile P ms over N frames (msaa S; CONTEXT)"
-bool ParseFrameTimes(const std::string& output, double& median, double& p90, std::string& context) {
+bool ParseFrameTimes(const std::string& output, double& median, double& p90, int& msaa,
+                     std::string& context) {
     const size_t at = output.find("frame time at ");
     if (at == std::string::npos) return false;
     const std::string line = output.substr(at, output.find('\n', at) - at);
     const char* m = std::strstr(line.c_str(), "median ");
     const char* p = std::strstr(line.c_str(), "percentile ");
+    const char* s = std::strstr(line.c_str(), "(msaa ");
     const size_t open = line.find("; ");
-    if (!m || !p) return false;
+    if (!m || !p || !s) return false;
     median = std::atof(m + 7);
     p90 = std::atof(p + 11);
+    msaa = std::atoi(s + 6);
     if (open != std::string::npos) context = line.substr(open + 2, line.rfind(')') - open - 2);
     return true;
 }
@@ -56,19 +59,26 @@ bool ParseFrameTimes(const std::string& output, double& median, double& p90, std
 void RenderFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    const int msaa = static_cast<int>(state.range(2));
+    const int askedMsaa = static_cast<int>(state.range(2)); // -1: keyrings' default
     const int frames = bench::BenchMain::Smoke() ? 1 : 300;
     for (auto _ : state) {
         TemporaryDirectory directory;
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
-        const ChildProcess::Result run =
-            ChildProcess::Run({KEYRINGS_BINARY, "--bench-frames", std::to_string(frames), "--size", size,
-                               "--msaa", std::to_string(msaa), "--data-dir", directory.Path(), "--script",
-                               WriteTapScript(directory.Path(), frames + 10)},
-                              kSoftwareRenderer, kCpus);
+        std::vector<std::string> command = {KEYRINGS_BINARY,
+                                            "--bench-frames",
+                                            std::to_string(frames),
+                                            "--size",
+                                            size,
+                                            "--data-dir",
+                                            directory.Path(),
+                                            "--script",
+                                            WriteTapScript(directory.Path(), frames + 10)};
+        if (askedMsaa >= 0) command.insert(command.end(), {"--msaa", std::to_string(askedMsaa)});
+        const ChildProcess::Result run = ChildProcess::Run(command, kSoftwareRenderer, kCpus);
         double median = 0, p90 = 0;
+        int msaa = 0;
         std::string context;
-        if (!run.ran || run.exitCode != 0 || !ParseFrameTimes(run.output, median, p90, context))
+        if (!run.ran || run.exitCode != 0 || !ParseFrameTimes(run.output, median, p90, msaa, context))
             return bench::BenchMain::Fail(state, "keyrings --bench-frames failed (exit " +
                                                      std::to_string(run.exitCode) + ")");
         state.SetIterationTime(median / 1e3);
@@ -77,10 +87,10 @@ void RenderFrame(benchmark::State& state) {
         state.counters["fps"] = 1e3 / median;
         // The goal is for the default look at the large size, on the software renderer.
         const bool software = context.find("llvmpipe") != std::string::npos;
-        const bool judged = software && width >= 1080 && msaa == 4;
+        const bool judged = software && width >= 1080 && askedMsaa < 0;
         BenchReport::Set(state,
                          "Render frame offscreen; llvmpipe; 2 cores; " + size + "; msaa " +
-                             std::to_string(msaa) + (msaa == 4 ? " (default)" : "") + " (median; p90)",
+                             std::to_string(msaa) + (askedMsaa < 0 ? " (default)" : "") + " (median; p90)",
                          BenchReport::Number(median, 2) + " ms; " + BenchReport::Number(p90, 2) + " ms" +
                              (software ? "" : "; not llvmpipe but " + context),
                          judged ? "<= 16.7 ms" : "-", judged ? BenchReport::Verdict(median <= 16.7) : "-");
@@ -132,13 +142,13 @@ void StartUp(benchmark::State& state) {
 
 } // namespace
 
-// The default multisampling (4), and none at the large size: the software renderer pays for every
-// sample, so the second row shows what multisampling costs there.
+// The default multisampling (none on a software renderer) at both sizes, and 4x at the large size:
+// the software renderer pays for every sample, so the third row shows what multisampling costs.
 BENCHMARK(RenderFrame)
     ->ArgNames({"width", "height", "msaa"})
-    ->Args({540, 1170, 4})
+    ->Args({540, 1170, -1})
+    ->Args({1080, 2340, -1})
     ->Args({1080, 2340, 4})
-    ->Args({1080, 2340, 0})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

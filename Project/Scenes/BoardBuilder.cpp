@@ -146,7 +146,7 @@ void BuildLevel(platform::Scene& scene, SceneRefs& refs) {
     level.itemScaleFixerList = layout.itemScaleFixerList;
     level.circleOffset = layout.circleOffset;
 
-    const auto ringMesh = platform::Mesh::Torus(layout.ringMeshRadius, layout.ringTubeRadius, 96, 16);
+    const auto ringMesh = platform::Mesh::Torus(layout.ringMeshRadius, layout.ringTubeRadius, 96, 8);
     for (const DesignerData::Ring& data : layout.rings) {
         GameObject& ringObject = Child(scene, data.name, &levelObject.transform());
         ringObject.transform().SetLocalEulerAngles(kFacingCamera);

@@ -1,12 +1,13 @@
 #include "app/render/FontAtlas.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <string_view>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
@@ -21,7 +22,7 @@
 namespace frontend {
 
 struct FontAtlas::Face {
-    std::vector<unsigned char> data;
+    std::string data;
     stbtt_fontinfo info{};
     float scale = 1;
 };
@@ -32,6 +33,57 @@ constexpr int kMaxSize = 4096;
 uint64_t GlyphKey(char32_t codepoint, bool bold) {
     return (static_cast<uint64_t>(codepoint) << 1) | (bold ? 1 : 0);
 }
+
+// A cheap fingerprint of a file's contents (FNV-1a over 8-byte words, folded), so that a prebuilt
+// atlas is used only with the very fonts it was made from.
+uint64_t Fingerprint(std::string_view bytes, uint64_t h) {
+    constexpr uint64_t kPrime = 0x100000001b3ull;
+    auto mix = [&](uint64_t word) {
+        h = (h ^ word) * kPrime;
+        h ^= h >> 29;
+    };
+    mix(bytes.size());
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        mix(word);
+    }
+    for (; i < bytes.size(); ++i)
+        mix(static_cast<unsigned char>(bytes[i]));
+    return h;
+}
+
+// The whole of a file, read at once into a buffer of its size; false when it cannot be read.
+template <typename Bytes> bool ReadFile(const std::string& path, Bytes& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    ok = size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes.resize(static_cast<size_t>(size));
+        ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+// The prebuilt atlas file: the image, the glyph table, then a header, in the machine's byte
+// order (it is made and read on the same machine). The image comes first so that the buffer the
+// file is read into becomes the atlas image as it is.
+constexpr char kMagic[8] = {'K', 'R', 'A', 'T', 'L', 'A', 'S', '1'};
+struct FileHeader {
+    char magic[8];
+    uint64_t fontKey;
+    int32_t glyphPixels, spread, size, shelfX, shelfY, shelfHeight, glyphCount, unused;
+};
+struct FileGlyph {
+    uint64_t key;
+    float minX, minY, maxX, maxY, advance;
+    int32_t x, y, width, height, unused;
+};
+static_assert(sizeof(FileHeader) == 48 && sizeof(FileGlyph) == 48, "no padding: the structs are the file");
 } // namespace
 
 FontAtlas::FontAtlas() {
@@ -44,20 +96,28 @@ std::string FontAtlas::FontPath(bool bold) {
                 : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
-bool FontAtlas::Load(std::string& error) {
+std::string FontAtlas::PrebuiltPath() {
+#ifdef KEYRINGS_FONT_ATLAS_FILE
+    return KEYRINGS_FONT_ATLAS_FILE;
+#else
+    return {};
+#endif
+}
+
+bool FontAtlas::Load(std::string& error, const std::string& prebuiltPath) {
     faces_.clear();
+    fontKey_ = 0xcbf29ce484222325ull;
     for (bool bold : {false, true}) {
         const std::string path = FontPath(bold);
-        std::ifstream in(path, std::ios::binary);
         auto face = std::make_unique<Face>();
-        face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) face->data.clear();
-        if (face->data.empty() || !stbtt_InitFont(&face->info, face->data.data(), 0)) {
+        if (!ReadFile(path, face->data) || face->data.empty() ||
+            !stbtt_InitFont(&face->info, reinterpret_cast<const unsigned char*>(face->data.data()), 0)) {
             error = "cannot read the font " + path + " (Debian package fonts-dejavu-core)";
             faces_.clear();
             return false;
         }
         face->scale = stbtt_ScaleForPixelHeight(&face->info, kGlyphPixels);
+        fontKey_ = Fingerprint(face->data, fontKey_);
         faces_.push_back(std::move(face));
     }
     int ascent = 0, descent = 0, gap = 0;
@@ -65,6 +125,85 @@ bool FontAtlas::Load(std::string& error) {
     ascent_ = static_cast<float>(ascent) * faces_[0]->scale;
     descent_ = static_cast<float>(descent) * faces_[0]->scale;
     lineGap_ = static_cast<float>(gap) * faces_[0]->scale;
+    if (std::vector<uint8_t> bytes; !prebuiltPath.empty() && ReadFile(prebuiltPath, bytes))
+        Adopt(std::move(bytes));
+    return true;
+}
+
+bool FontAtlas::Save(const std::string& path, std::string& error) const {
+    if (faces_.empty() || full_) {
+        error = "the atlas has no fonts loaded or is full";
+        return false;
+    }
+    FileHeader header{};
+    std::memcpy(header.magic, kMagic, sizeof kMagic);
+    header.glyphPixels = static_cast<int32_t>(kGlyphPixels);
+    header.spread = kSpread;
+    header.size = size_;
+    header.shelfX = shelfX_;
+    header.shelfY = shelfY_;
+    header.shelfHeight = shelfHeight_;
+    header.glyphCount = static_cast<int32_t>(glyphs_.size());
+    header.fontKey = fontKey_;
+    std::vector<FileGlyph> table;
+    for (const auto& [key, g] : glyphs_)
+        table.push_back({key, g.min.x, g.min.y, g.max.x, g.max.y, g.advance, g.pixel.x, g.pixel.y, g.extent.x,
+                         g.extent.y, 0});
+    std::sort(table.begin(), table.end(),
+              [](const FileGlyph& a, const FileGlyph& b) { return a.key < b.key; });
+    std::string bytes(reinterpret_cast<const char*>(pixels_.data()), pixels_.size());
+    bytes.append(reinterpret_cast<const char*>(table.data()), table.size() * sizeof(FileGlyph));
+    bytes.append(reinterpret_cast<const char*>(&header), sizeof header);
+    if (!platform::Files::WriteText(path, bytes)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+// Takes the image and glyphs of a prebuilt atlas file; false (and nothing changed) when the file
+// is damaged or was made from other fonts or with other settings.
+bool FontAtlas::Adopt(std::vector<uint8_t> bytes) {
+    FileHeader header{};
+    if (bytes.size() < sizeof header) return false;
+    std::memcpy(&header, bytes.data() + bytes.size() - sizeof header, sizeof header);
+    if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.fontKey != fontKey_ ||
+        header.glyphPixels != static_cast<int32_t>(kGlyphPixels) || header.spread != kSpread)
+        return false;
+    const int size = header.size;
+    const bool powerOfTwo = size >= 1 && (size & (size - 1)) == 0;
+    if (!powerOfTwo || size > kMaxSize || header.glyphCount < 0 || header.shelfX < 0 ||
+        header.shelfX > size || header.shelfY < 0 || header.shelfY > size || header.shelfHeight < 0 ||
+        header.shelfHeight > size)
+        return false;
+    const size_t count = static_cast<size_t>(header.glyphCount);
+    const size_t pixelCount = static_cast<size_t>(size) * static_cast<size_t>(size);
+    if (bytes.size() != pixelCount + count * sizeof(FileGlyph) + sizeof header) return false;
+    std::unordered_map<uint64_t, Glyph> glyphs;
+    for (size_t i = 0; i < count; ++i) {
+        FileGlyph f;
+        std::memcpy(&f, bytes.data() + pixelCount + i * sizeof f, sizeof f);
+        const bool inside = f.width >= 0 && f.height >= 0 && f.x >= 0 && f.y >= 0 && f.x <= size - f.width &&
+                            f.y <= size - f.height;
+        if (!inside) return false;
+        Glyph g;
+        g.min = {f.minX, f.minY};
+        g.max = {f.maxX, f.maxY};
+        g.pixel = {f.x, f.y};
+        g.extent = {f.width, f.height};
+        g.advance = f.advance;
+        glyphs.emplace(f.key, g);
+    }
+    bytes.resize(pixelCount);
+    pixels_ = std::move(bytes);
+    glyphs_ = std::move(glyphs);
+    size_ = size;
+    shelfX_ = header.shelfX;
+    shelfY_ = header.shelfY;
+    shelfHeight_ = header.shelfHeight;
+    dirtyFirst_ = dirtyLast_ = 0;
+    resized_ = true;
+    full_ = false;
     return true;
 }
 

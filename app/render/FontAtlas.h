@@ -1,6 +1,11 @@
 // FontAtlas: glyphs of DejaVu Sans (regular and bold) as signed-distance fields in one 8-bit
 // texture image, rasterised on first use.
 //
+// Rasterising a glyph takes about a millisecond, so the build rasterises the printable ASCII
+// characters of both faces ahead (app/tools/BakeFontAtlas.cpp) into a file that Load() adopts
+// when it was made from the same font files; other characters, or every character when the file
+// is missing or made from other fonts, are rasterised on first use as before.
+//
 // A distance field keeps edges sharp at every size: the renderer samples it bilinearly and cuts
 // at the edge value, with the screen-space derivative for antialiasing, and draws outlines by
 // cutting further out. Metrics are in atlas pixels (glyphs are rasterised kGlyphPixels high).
@@ -32,9 +37,16 @@ public:
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
-    // Reads the two font files; `error` names the file that is missing or unreadable.
-    bool Load(std::string& error);
+    // Reads the two font files; `error` names the file that is missing or unreadable. Then takes
+    // the glyphs of the prebuilt atlas file, if `prebuiltPath` names one made from these fonts.
+    bool Load(std::string& error, const std::string& prebuiltPath = PrebuiltPath());
     static std::string FontPath(bool bold);
+    // The file the build makes (empty where there is none).
+    static std::string PrebuiltPath();
+    // The characters the build rasterises ahead: printable ASCII.
+    static constexpr char32_t kPrebuiltFirst = 0x20, kPrebuiltLast = 0x7E;
+    // Writes the image and every glyph rasterised so far, for a later Load() of the same fonts.
+    bool Save(const std::string& path, std::string& error) const;
 
     // Rasterises on first use. A character the font lacks shows as '?'.
     const Glyph& Get(char32_t codepoint, bool bold);
@@ -61,6 +73,7 @@ private:
     bool Place(int w, int h, glm::ivec2& at);
     void Grow();
     Glyph Rasterise(char32_t codepoint, bool bold);
+    bool Adopt(std::vector<uint8_t> bytes);
 
     std::vector<std::unique_ptr<Face>> faces_;
     std::unordered_map<uint64_t, Glyph> glyphs_;
@@ -71,6 +84,7 @@ private:
     bool resized_ = true;
     bool full_ = false;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;
+    uint64_t fontKey_ = 0; // of the font files' contents, to match a prebuilt atlas
 };
 
 } // namespace frontend

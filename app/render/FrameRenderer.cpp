@@ -20,10 +20,13 @@ bool FrameRenderer::Render(std::string& error) {
     target_.BindForDrawing();
     const platform::DrawList& list = platform::DrawList::Frame();
     scene_.Draw(platform::Scene::Current(), atlas_, fontTexture_, list.billboards);
-    ui_.Draw(list.ui, size, atlas_, fontTexture_);
+    // The interface's shapes and glyphs smooth their own edges: drawn after the resolve, they
+    // cost one sample a pixel.
     target_.Resolve();
-    target_.MarkDrawn();
-    return true;
+    const bool drawn = ui_.Draw(list.ui, size, atlas_, fontTexture_, error);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (drawn) target_.MarkDrawn();
+    return drawn;
 }
 
 } // namespace frontend

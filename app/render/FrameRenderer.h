@@ -1,5 +1,6 @@
-// FrameRenderer: one frame's picture. Draws the current scene (SceneRenderer) and then the
-// frame's draw list (UiRenderer) into a FrameTarget the size of platform::Screen.
+// FrameRenderer: one frame's picture. Draws the current scene (SceneRenderer) into a FrameTarget
+// the size of platform::Screen, resolves it, and draws the frame's draw list (UiRenderer) over
+// the resolved image.
 //
 // Needs a current GL context with the gl:: functions loaded (a Display).
 #pragma once
@@ -19,7 +20,7 @@ public:
     // `samples`: multisampling of the 3D scene (0 for none).
     bool Init(int samples, std::string& error);
     // Draws the running scene and platform::DrawList::Frame(). False when the frame buffers
-    // cannot be made at the screen size.
+    // cannot be made at the screen size or a program does not build.
     bool Render(std::string& error);
 
     const FrameTarget& Target() const { return target_; }

@@ -87,11 +87,13 @@ void FrameTarget::BindForDrawing() const {
 }
 
 void FrameTarget::Resolve() const {
-    if (drawFbo_ == resolveFbo_) return;
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-    gl::BlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (drawFbo_ != resolveFbo_) {
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        gl::BlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    gl::Viewport(0, 0, size_.x, size_.y);
 }
 
 RgbImage FrameTarget::Read() const {

@@ -22,7 +22,8 @@ public:
     bool Prepare(glm::ivec2 size, int samples, std::string& error);
     // Binds the drawing framebuffer with a viewport over all of it.
     void BindForDrawing() const;
-    // Copies the multisampled image into the resolved one (nothing to do without multisampling).
+    // Copies the multisampled image into the resolved one (nothing to do without multisampling)
+    // and binds the resolved one for drawing, with a viewport over all of it.
     void Resolve() const;
     GLuint ResolvedFramebuffer() const { return resolveFbo_; }
     glm::ivec2 Size() const { return size_; }

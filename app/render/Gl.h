@@ -48,6 +48,7 @@
     X(Enable, ENABLE)                                                                                        \
     X(EnableVertexAttribArray, ENABLEVERTEXATTRIBARRAY)                                                      \
     X(Finish, FINISH)                                                                                        \
+    X(Flush, FLUSH)                                                                                          \
     X(FramebufferRenderbuffer, FRAMEBUFFERRENDERBUFFER)                                                      \
     X(FrontFace, FRONTFACE)                                                                                  \
     X(GenBuffers, GENBUFFERS)                                                                                \

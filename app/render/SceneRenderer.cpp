@@ -53,7 +53,7 @@ bool SceneRenderer::Init(std::string& error) {
         return false;
     meshUniforms_ = {
         mesh_.Uniform("uModel"),      mesh_.Uniform("uNormalMatrix"), mesh_.Uniform("uViewProjection"),
-        mesh_.Uniform("uColor"),      mesh_.Uniform("uLit"),          mesh_.Uniform("uLightDirection"),
+        mesh_.Uniform("uColor"),      mesh_.Uniform("uLit"),          mesh_.Uniform("uToLight"),
         mesh_.Uniform("uLightColor"), mesh_.Uniform("uAmbient"),      mesh_.Uniform("uCameraPosition")};
     textUniforms_ = {text_.Uniform("uModel"),       text_.Uniform("uViewProjection"),
                      text_.Uniform("uAtlas"),       text_.Uniform("uEdge"),
@@ -126,15 +126,14 @@ void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& 
 
     std::vector<platform::Renderer*> renderers;
     scene.FindObjectsOfType(renderers);
-    std::vector<const platform::Renderer*> opaque;
-    std::vector<Item> blended;
+    std::vector<Item> opaque, blended;
     for (const platform::Renderer* r : renderers) {
         if (!r->enabled() || !r->mesh || r->mesh->indices.empty()) continue;
         const platform::Material* m = r->DrawnMaterial();
         if (m && m->IsTransparent()) {
             if (m->color.a > 0) blended.push_back({r, nullptr, viewDepth(r->transform().GetPosition())});
         } else {
-            opaque.push_back(r);
+            opaque.push_back({r, nullptr, viewDepth(r->transform().GetPosition())});
         }
     }
     std::vector<platform::Label*> labels;
@@ -146,6 +145,9 @@ void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& 
             continue;
         blended.push_back({nullptr, l, viewDepth(l->transform().GetPosition())});
     }
+    // Nearest opaque first, so that what they hide fails the depth test before it is shaded.
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [](const Item& a, const Item& b) { return a.depth < b.depth; });
     std::stable_sort(blended.begin(), blended.end(),
                      [](const Item& a, const Item& b) { return a.depth > b.depth; });
 
@@ -160,7 +162,7 @@ void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& 
 
     mesh_.Use();
     gl::UniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
-    gl::Uniform3f(meshUniforms_.lightDirection, lightDirection.x, lightDirection.y, lightDirection.z);
+    gl::Uniform3f(meshUniforms_.toLight, -lightDirection.x, -lightDirection.y, -lightDirection.z);
     gl::Uniform3f(meshUniforms_.lightColor, lightColor.x, lightColor.y, lightColor.z);
     gl::Uniform3f(meshUniforms_.ambient, ambient.x, ambient.y, ambient.z);
     gl::Uniform3f(meshUniforms_.cameraPosition, cameraPosition_.x, cameraPosition_.y, cameraPosition_.z);
@@ -174,8 +176,17 @@ void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& 
     gl::CullFace(GL_BACK);
     gl::Disable(GL_BLEND);
     mesh_.Use();
-    for (const platform::Renderer* r : opaque)
-        DrawMesh(*r);
+    // A software rasteriser starts on what it was given only at a flush: a flush every few
+    // thousand triangles lets its threads draw while the rest is submitted.
+    constexpr size_t kFlushIndices = 3 * 4096;
+    size_t submitted = 0;
+    for (const Item& item : opaque) {
+        submitted += DrawMesh(*item.renderer);
+        if (submitted >= kFlushIndices) {
+            gl::Flush();
+            submitted = 0;
+        }
+    }
 
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -279,13 +290,13 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const platform::Renderer& renderer
     return &gpu;
 }
 
-void SceneRenderer::DrawMesh(const platform::Renderer& renderer) {
+size_t SceneRenderer::DrawMesh(const platform::Renderer& renderer) {
     GpuMesh* gpu = Upload(renderer);
-    if (!gpu || gpu->indexCount == 0) return;
+    if (!gpu || gpu->indexCount == 0) return 0;
     const glm::mat4 model = renderer.transform().GetLocalToWorldMatrix();
     const glm::mat3 linear(model);
     const float det = glm::determinant(linear);
-    if (std::abs(det) < 1e-12f) return; // flattened to nothing
+    if (std::abs(det) < 1e-12f) return 0; // flattened to nothing
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
     // The view mirrors the left-handed world into GL's right-handed one, so front faces wind
     // clockwise on screen; a mirrored transform turns that around once more.
@@ -298,6 +309,7 @@ void SceneRenderer::DrawMesh(const platform::Renderer& renderer) {
     gl::Uniform1i(meshUniforms_.lit, !material || material->lit ? 1 : 0);
     gl::BindVertexArray(gpu->vao);
     gl::DrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    return static_cast<size_t>(gpu->indexCount);
 }
 
 void SceneRenderer::DrawLabel(const platform::Label& label, FontAtlas& atlas, FontTexture& fontTexture) {

@@ -1,6 +1,6 @@
 // SceneRenderer: draws the 3D scene seen by the main camera.
 //
-//   1. opaque mesh renderers, front to back as they come, depth written
+//   1. opaque mesh renderers, nearest first, depth written
 //   2. transparent renderers and world-space labels, sorted back to front, blended
 //   3. particle billboards of the frame's draw list, blended, depth tested
 //
@@ -64,15 +64,15 @@ private:
 
     GpuMesh* Upload(const platform::Renderer& renderer);
     void Fill(GpuMesh& gpu, const platform::Mesh& mesh, const std::vector<glm::vec3>& positions);
-    void DrawMesh(const platform::Renderer& renderer);
+    // Returns the number of indices drawn.
+    size_t DrawMesh(const platform::Renderer& renderer);
     void DrawLabel(const platform::Label& label, FontAtlas& atlas, FontTexture& fontTexture);
     void DrawBillboards(const std::vector<platform::Billboard>& billboards, const glm::mat4& view);
     void Evict();
     static void Release(GpuMesh& gpu);
 
     struct MeshUniforms {
-        GLint model, normalMatrix, viewProjection, color, lit, lightDirection, lightColor, ambient,
-            cameraPosition;
+        GLint model, normalMatrix, viewProjection, color, lit, toLight, lightColor, ambient, cameraPosition;
     };
     struct TextUniforms {
         GLint model, viewProjection, atlas, edge, outlineEdge, outlineColor;

@@ -8,12 +8,17 @@ layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
+uniform vec3 uToLight; // unit vector against the way the light travels
+uniform vec3 uCameraPosition;
 out vec3 vNormal;
-out vec3 vWorld;
+out vec3 vToEye;
+out vec3 vHalfway;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
+    // Unit vectors that turn little across a triangle: normalised here, not for every pixel.
+    vToEye = normalize(uCameraPosition - world.xyz);
+    vHalfway = normalize(uToLight + vToEye);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -21,30 +26,32 @@ void main() {
 const char* const kMeshFragment = R"(#version 300 es
 precision highp float;
 in vec3 vNormal;
-in vec3 vWorld;
+in vec3 vToEye;
+in vec3 vHalfway;
 uniform vec4 uColor;
 uniform int uLit;
-uniform vec3 uLightDirection; // the way the light travels
-uniform vec3 uLightColor;     // colour times intensity
+uniform vec3 uToLight;
+uniform vec3 uLightColor; // colour times intensity
 uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
 out vec4 fragColor;
 void main() {
     vec3 color = uColor.rgb;
     if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 toLight = -normalize(uLightDirection);
-        float facing = dot(n, toLight);
+        vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+        float facing = dot(n, uToLight);
         // Wrapped diffuse keeps the shape of faces turned away from the light.
         float diffuse = max((facing + 0.3) / 1.3, 0.0);
         // Hemisphere ambient: a little brighter from above than from below.
         vec3 ambient = uAmbient * mix(0.8, 1.1, n.y * 0.5 + 0.5);
-        vec3 toEye = normalize(uCameraPosition - vWorld);
-        vec3 halfway = normalize(toLight + toEye);
-        float highlight = pow(max(dot(n, halfway), 0.0), 40.0) * 0.22 * step(0.0, facing);
+        // Powers by multiplication (h^40, e^3): a software rasteriser's pow costs far more.
+        float h = max(dot(n, vHalfway), 0.0);
+        float h5 = h * h * h * h * h;
+        float h10 = h5 * h5;
+        float h20 = h10 * h10;
+        float highlight = facing >= 0.0 ? h20 * h20 * 0.22 : 0.0;
         // A faint rim separates silhouettes from the background.
-        float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
+        float e = 1.0 - max(dot(n, vToEye), 0.0);
+        float rim = e * e * e * 0.12;
         color = color * (ambient + uLightColor * diffuse * 0.85) + uLightColor * highlight + vec3(rim);
     }
     fragColor = vec4(color * uColor.a, uColor.a);
@@ -116,18 +123,16 @@ void main() {
 const char* const kUiVertex = R"(#version 300 es
 layout(location = 0) in vec4 aPositionLocal; // screen pixels; offset from the shape's centre
 layout(location = 1) in vec4 aHalfUv;        // half size; atlas coordinates of glyphs
-layout(location = 2) in vec4 aShape;         // corner radius, border width, shadow, kind
+layout(location = 2) in vec3 aShape;         // corner radius, border width, shadow; glyph edges
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aBorderColor;   // border, or a glyph's outline
-layout(location = 5) in vec4 aExtra;         // icon kind; for glyphs the fill and outline edges
 uniform vec2 uScreen;
 out vec2 vLocal;
 out vec2 vHalf;
 out vec2 vUv;
-flat out vec4 vShape;
+flat out vec3 vShape;
 out vec4 vColor;
 out vec4 vBorderColor;
-flat out vec4 vExtra;
 void main() {
     vLocal = aPositionLocal.zw;
     vHalf = aHalfUv.xy;
@@ -135,23 +140,37 @@ void main() {
     vShape = aShape;
     vColor = aColor;
     vBorderColor = aBorderColor;
-    vExtra = aExtra;
     gl_Position = vec4(aPositionLocal.xy / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-const char* const kUiFragment = R"(#version 300 es
+namespace {
+
+// Follows the version line and the defines of one variant (UiFragment). A software rasteriser
+// runs every branch of a shader for every pixel, so each kind of item gets a program of its own
+// in which the branches of the other kinds fold away.
+const char* const kUiFragmentBody = R"(
 precision highp float;
 in vec2 vLocal;
 in vec2 vHalf;
 in vec2 vUv;
-flat in vec4 vShape;
+flat in vec3 vShape; // corner radius, border width, shadow; for glyphs the fill and outline edges
 in vec4 vColor;
 in vec4 vBorderColor;
-flat in vec4 vExtra;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 
+#if UI_GLYPH
+void main() {
+    float d = texture(uAtlas, vUv).r;
+    float w = max(fwidth(d) * 0.7, 1e-4);
+    float fill = smoothstep(vShape.x - w, vShape.x + w, d);
+    float outer = vShape.y < vShape.x ? smoothstep(vShape.y - w, vShape.y + w, d) : 0.0;
+    vec4 body = vec4(vColor.rgb, 1.0) * vColor.a * fill;
+    vec4 rim = vec4(vBorderColor.rgb, 1.0) * vBorderColor.a * outer * (1.0 - fill);
+    fragColor = body + rim;
+}
+#else
 float sdBox(vec2 p, vec2 b) {
     vec2 d = abs(p) - b;
     return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0);
@@ -209,7 +228,10 @@ float hand(vec2 p, float fingerTop) {
     return min(min(min(finger, palm), min(knuckles, thumb)), cuff);
 }
 
-float iconDistance(int icon, vec2 p) {
+// The icons of platform::IconKind in a box of half size 1 (UI_SHAPE is a constant, so only the
+// one icon is left in the program).
+float iconDistance(vec2 p) {
+    const int icon = UI_SHAPE;
     if (icon == 1) { // Speaker
         p.x += 0.08;
         float waves = min(sdArc(p, vec2(0.06, 0.0), 0.36, 0.8, 0.07), sdArc(p, vec2(0.06, 0.0), 0.64, 0.85, 0.07));
@@ -261,28 +283,19 @@ float iconDistance(int icon, vec2 p) {
     return 1e5;
 }
 
-// Signed distance in pixels, negative inside. Kinds: 0 rect, 1 rounded rect, 2 circle, 3 icon.
-float shapeDistance(int kind, vec2 p, vec2 halfSize, float radius) {
-    float shortest = min(halfSize.x, halfSize.y);
-    if (kind == 0) return sdBox(p, halfSize);
-    if (kind == 1) return sdRoundBox(p, halfSize, clamp(radius, 0.0, shortest));
-    if (kind == 2) return sdRoundBox(p, halfSize, shortest);
-    return iconDistance(int(vExtra.x + 0.5), p / max(shortest, 1e-3)) * shortest;
+// Signed distance in pixels, negative inside. UI_SHAPE 0: a box with rounded corners (the radius
+// is 0 for a rectangle and half the shorter side for a circle); else an icon.
+float shapeDistance(vec2 p) {
+#if UI_SHAPE == 0
+    return sdRoundBox(p, vHalf, vShape.x);
+#else
+    float shortest = min(vHalf.x, vHalf.y);
+    return iconDistance(p / max(shortest, 1e-3)) * shortest;
+#endif
 }
 
 void main() {
-    int kind = int(vShape.w + 0.5);
-    if (kind == 4) { // glyph
-        float d = texture(uAtlas, vUv).r;
-        float w = max(fwidth(d) * 0.7, 1e-4);
-        float fill = smoothstep(vExtra.x - w, vExtra.x + w, d);
-        float outer = vExtra.y < vExtra.x ? smoothstep(vExtra.y - w, vExtra.y + w, d) : 0.0;
-        vec4 body = vec4(vColor.rgb, 1.0) * vColor.a * fill;
-        vec4 rim = vec4(vBorderColor.rgb, 1.0) * vBorderColor.a * outer * (1.0 - fill);
-        fragColor = body + rim;
-        return;
-    }
-    float d = shapeDistance(kind, vLocal, vHalf, vShape.x);
+    float d = shapeDistance(vLocal);
     vec4 color = vec4(vColor.rgb, 1.0) * vColor.a;
     float border = vShape.y;
     if (border > 0.0) {
@@ -290,14 +303,25 @@ void main() {
         color = mix(vec4(vBorderColor.rgb, 1.0) * vBorderColor.a, color, inner);
     }
     vec4 shape = color * clamp(0.5 - d, 0.0, 1.0);
+#if UI_SHADOW
     float shadow = vShape.z;
-    if (shadow > 0.0) {
-        float sd = shapeDistance(kind, vLocal + vec2(0.0, shadow * 0.35), vHalf, vShape.x);
-        float s = (1.0 - smoothstep(-shadow, shadow, sd)) * 0.3 * vColor.a;
-        shape += vec4(0.0, 0.0, 0.0, s) * (1.0 - shape.a);
-    }
+    float sd = shapeDistance(vLocal + vec2(0.0, shadow * 0.35));
+    float s = (1.0 - smoothstep(-shadow, shadow, sd)) * 0.3 * vColor.a;
+    shape += vec4(0.0, 0.0, 0.0, s) * (1.0 - shape.a);
+#endif
     fragColor = shape;
 }
+#endif
 )";
+
+} // namespace
+
+std::string UiFragment(UiVariant variant) {
+    std::string source = "#version 300 es\n";
+    source += "#define UI_GLYPH " + std::to_string(variant.glyph ? 1 : 0) + "\n";
+    source += "#define UI_SHAPE " + std::to_string(variant.shape) + "\n";
+    source += "#define UI_SHADOW " + std::to_string(variant.shadow ? 1 : 0) + "\n";
+    return source + kUiFragmentBody;
+}
 
 } // namespace frontend::shaders

@@ -2,6 +2,8 @@
 // colour, blended with (ONE, ONE_MINUS_SRC_ALPHA).
 #pragma once
 
+#include <string>
+
 namespace frontend::shaders {
 
 // Lit or unlit meshes: a directional light with a soft wrap, hemisphere ambient and a faint
@@ -15,8 +17,14 @@ extern const char* const kTextFragment;
 extern const char* const kBillboardVertex;
 extern const char* const kBillboardFragment;
 // Screen-space interface: rectangles, rounded rectangles, circles and icons as distance
-// functions (antialiased at any size, with border and soft shadow), and text glyphs.
+// functions (antialiased at any size, with border and soft shadow), and text glyphs. One vertex
+// stage; a fragment stage for each kind of item.
 extern const char* const kUiVertex;
-extern const char* const kUiFragment;
+struct UiVariant {
+    bool glyph = false;  // a glyph of the font atlas; else a shape:
+    int shape = 0;       // 0 a box with rounded corners, else a platform::IconKind
+    bool shadow = false; // the shape casts its soft shadow
+};
+std::string UiFragment(UiVariant variant);
 
 } // namespace frontend::shaders

@@ -10,22 +10,6 @@
 namespace frontend {
 namespace {
 
-constexpr float kShapeRect = 0, kShapeRounded = 1, kShapeCircle = 2, kShapeIcon = 3, kShapeGlyph = 4;
-
-float ShapeKind(platform::SpriteShape shape) {
-    switch (shape) {
-    case platform::SpriteShape::Rect:
-        return kShapeRect;
-    case platform::SpriteShape::RoundedRect:
-        return kShapeRounded;
-    case platform::SpriteShape::Circle:
-        return kShapeCircle;
-    case platform::SpriteShape::Icon:
-        return kShapeIcon;
-    }
-    return kShapeRect;
-}
-
 void Put(float (&out)[4], const platform::Color& c) {
     out[0] = c.r;
     out[1] = c.g;
@@ -41,25 +25,49 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::Init(std::string& error) {
-    if (!program_.Build("interface", shaders::kUiVertex, shaders::kUiFragment, error)) return false;
-    screen_ = program_.Uniform("uScreen");
-    atlasUniform_ = program_.Uniform("uAtlas");
+    // The two programs nearly every frame uses; the others come when first drawn.
+    if (!Use(kGlyphVariant, error) || !Use(ShapeVariant(0, false), error)) return false;
     gl::GenVertexArrays(1, &vao_);
     gl::GenBuffers(1, &vbo_);
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     constexpr GLsizei kStride = sizeof(Vertex);
-    for (GLuint i = 0; i < 6; ++i) {
+    const GLint sizes[] = {4, 4, 3, 4, 4};
+    size_t offset = 0;
+    for (GLuint i = 0; i < 5; ++i) {
         gl::EnableVertexAttribArray(i);
-        gl::VertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, kStride,
-                                reinterpret_cast<void*>(i * 4 * sizeof(float)));
+        gl::VertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(offset));
+        offset += static_cast<size_t>(sizes[i]) * sizeof(float);
     }
     gl::BindVertexArray(0);
     return true;
 }
 
-void UiRenderer::Emit(glm::vec2 min, glm::vec2 max, const Vertex& prototype, glm::vec2 centre,
+UiRenderer::Program* UiRenderer::Use(int variant, std::string& error) {
+    static_assert(static_cast<int>(platform::IconKind::Check) + 1 == kShapes, "a program for every icon");
+    Program& p = programs_[static_cast<size_t>(variant)];
+    if (!p.program.Id()) {
+        shaders::UiVariant v;
+        v.glyph = variant == kGlyphVariant;
+        if (!v.glyph) {
+            v.shape = (variant - 1) / 2;
+            v.shadow = (variant - 1) % 2 == 1;
+        }
+        const std::string name =
+            v.glyph ? std::string("interface glyph")
+                    : "interface shape " + std::to_string(v.shape) + (v.shadow ? " with shadow" : "");
+        if (!p.program.Build(name, shaders::kUiVertex, shaders::UiFragment(v), error)) return nullptr;
+        p.screen = p.program.Uniform("uScreen");
+        p.atlas = p.program.Uniform("uAtlas");
+    }
+    p.program.Use();
+    return &p;
+}
+
+void UiRenderer::Emit(int variant, glm::vec2 min, glm::vec2 max, const Vertex& prototype, glm::vec2 centre,
                       glm::vec2 uvMin, glm::vec2 uvMax) {
+    if (runs_.empty() || runs_.back().variant != variant)
+        runs_.push_back({variant, static_cast<GLint>(vertices_.size()), 0});
     const glm::vec2 corners[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
     for (const glm::vec2& k : corners) {
         Vertex v = prototype;
@@ -73,6 +81,7 @@ void UiRenderer::Emit(glm::vec2 min, glm::vec2 max, const Vertex& prototype, glm
         v.uv[1] = uv.y;
         vertices_.push_back(v);
     }
+    runs_.back().count += 6;
 }
 
 void UiRenderer::AddQuad(const platform::UiQuad& q) {
@@ -82,20 +91,36 @@ void UiRenderer::AddQuad(const platform::UiQuad& q) {
     const float shadow = std::max(q.shadow, 0.0f);
     const float border = std::max(q.borderWidth, 0.0f);
     if (q.color.a <= 0 && (border <= 0 || q.borderColor.a <= 0) && shadow <= 0) return;
+    const float shortest = std::min(half.x, half.y);
+    int shape = 0;
+    float radius = 0;
+    switch (q.shape) {
+    case platform::SpriteShape::Rect:
+        break;
+    case platform::SpriteShape::RoundedRect:
+        radius = std::clamp(q.cornerRadius, 0.0f, shortest);
+        break;
+    case platform::SpriteShape::Circle:
+        radius = shortest;
+        break;
+    case platform::SpriteShape::Icon:
+        shape = static_cast<int>(q.icon);
+        if (shape <= 0 || shape >= kShapes) return; // no icon: nothing to draw
+        break;
+    }
     Vertex v{};
     v.half[0] = half.x;
     v.half[1] = half.y;
-    v.radius = std::max(q.cornerRadius, 0.0f);
-    v.border = border;
-    v.shadow = shadow;
-    v.kind = ShapeKind(q.shape);
+    v.shape[0] = radius;
+    v.shape[1] = border;
+    v.shape[2] = shadow;
     Put(v.color, q.color);
     Put(v.borderColor, q.borderColor);
-    v.extra[0] = static_cast<float>(static_cast<int>(q.icon));
     // Room for the antialiased edge and for the shadow, which falls a little below the shape.
     const float pad = 1.5f + (shadow > 0 ? shadow * 1.4f : 0.0f);
     const glm::vec2 centre = (lo + hi) * 0.5f;
-    Emit(lo - glm::vec2(pad), hi + glm::vec2(pad), v, centre, {0, 0}, {0, 0});
+    Emit(ShapeVariant(shape, shadow > 0), lo - glm::vec2(pad), hi + glm::vec2(pad), v, centre, {0, 0},
+         {0, 0});
 }
 
 void UiRenderer::AddText(const platform::UiText& t, FontAtlas& atlas) {
@@ -147,29 +172,26 @@ void UiRenderer::AddText(const platform::UiText& t, FontAtlas& atlas) {
     }
     for (const LaidGlyph& g : block.glyphs) {
         Vertex v{};
-        v.kind = kShapeGlyph;
         Put(v.color, g.color);
         Put(v.borderColor, t.outlineColor);
-        v.extra[0] = FontAtlas::kEdgeValue;
-        v.extra[1] = outlineEdge;
-        Emit(anchor + g.min, anchor + g.max, v, anchor, g.uvMin, g.uvMax);
+        v.shape[0] = FontAtlas::kEdgeValue;
+        v.shape[1] = outlineEdge;
+        Emit(kGlyphVariant, anchor + g.min, anchor + g.max, v, anchor, g.uvMin, g.uvMax);
     }
 }
 
-void UiRenderer::Draw(const std::vector<platform::UiItem>& items, glm::ivec2 size, FontAtlas& atlas,
-                      FontTexture& fontTexture) {
+bool UiRenderer::Draw(const std::vector<platform::UiItem>& items, glm::ivec2 size, FontAtlas& atlas,
+                      FontTexture& fontTexture, std::string& error) {
     vertices_.clear();
+    runs_.clear();
     for (const platform::UiItem& item : items) {
         if (item.kind == platform::UiItem::Kind::Quad)
             AddQuad(item.quad);
         else
             AddText(item.text, atlas);
     }
-    if (vertices_.empty()) return;
+    if (vertices_.empty()) return true;
     fontTexture.Sync(atlas);
-    program_.Use();
-    gl::Uniform2f(screen_, static_cast<float>(size.x), static_cast<float>(size.y));
-    gl::Uniform1i(atlasUniform_, 0);
     fontTexture.Bind();
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);
@@ -179,9 +201,20 @@ void UiRenderer::Draw(const std::vector<platform::UiItem>& items, glm::ivec2 siz
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                    vertices_.data(), GL_STREAM_DRAW);
-    gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    bool ok = true;
+    for (const Run& run : runs_) {
+        const Program* p = Use(run.variant, error);
+        if (!p) {
+            ok = false;
+            break;
+        }
+        gl::Uniform2f(p->screen, static_cast<float>(size.x), static_cast<float>(size.y));
+        gl::Uniform1i(p->atlas, 0);
+        gl::DrawArrays(GL_TRIANGLES, run.first, run.count);
+    }
     gl::BindVertexArray(0);
     gl::Disable(GL_BLEND);
+    return ok;
 }
 
 } // namespace frontend

@@ -2,8 +2,8 @@
 
 #include "app/render/FrameTarget.h"
 #include "app/render/Gl.h"
+#include "platform/backends/sdl/SdlLibrary.h"
 
-#include <SDL.h>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -45,9 +45,11 @@ char KeyOf(SDL_Keycode key) {
 std::unique_ptr<SdlWindow> SdlWindow::Create(glm::ivec2 size, const std::string& title, std::string& error,
                                              bool& noDisplay) {
     noDisplay = false;
+    const platform::SdlLibrary* sdl = platform::Sdl(error);
+    if (!sdl) return nullptr;
     // Touches arrive as finger events; mouse events made from them would count twice.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    sdl->SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    sdl->SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Left to itself SDL falls back to its offscreen and dummy drivers when no display answers; a
     // window there would be invisible. Unless SDL_VIDEODRIVER says otherwise, only drivers for a
     // display the environment names are tried.
@@ -59,16 +61,16 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(glm::ivec2 size, const std::string&
             noDisplay = true;
             return nullptr;
         }
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+        sdl->SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = SDL_GetError();
+    if (sdl->InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = sdl->GetError();
         noDisplay = true;
         return nullptr;
     }
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const std::string driver = sdl->GetCurrentVideoDriver() ? sdl->GetCurrentVideoDriver() : "";
     if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        sdl->QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         error = "no display server answered";
         noDisplay = true;
         return nullptr;
@@ -85,36 +87,41 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(glm::ivec2 size, const std::string&
     };
     std::string why;
     for (const Attempt& a : attempts) {
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // frames are drawn into our own framebuffer
+        sdl->GL_ResetAttributes();
+        sdl->GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+        sdl->GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+        sdl->GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+        sdl->GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        sdl->GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        sdl->GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        sdl->GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        sdl->GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // frames are drawn into our own framebuffer
         SDL_Window* window =
-            SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            sdl->CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window) {
-            why = std::string(a.name) + ": " + SDL_GetError();
+            why = std::string(a.name) + ": " + sdl->GetError();
             continue;
         }
-        SDL_GLContext context = SDL_GL_CreateContext(window);
+        SDL_GLContext context = sdl->GL_CreateContext(window);
         if (!context) {
-            why = std::string(a.name) + ": " + SDL_GetError();
-            SDL_DestroyWindow(window);
+            why = std::string(a.name) + ": " + sdl->GetError();
+            sdl->DestroyWindow(window);
             continue;
         }
         std::string missing;
-        if (!gl::Load([](const char* name) { return SDL_GL_GetProcAddress(name); }, missing)) {
+        auto lookUp = [](const char* name) {
+            std::string unused;
+            return platform::Sdl(unused)->GL_GetProcAddress(name);
+        };
+        if (!gl::Load(lookUp, missing)) {
             why = std::string(a.name) + " lacks " + missing;
-            SDL_GL_DeleteContext(context);
-            SDL_DestroyWindow(window);
+            sdl->GL_DeleteContext(context);
+            sdl->DestroyWindow(window);
             continue;
         }
         gl::SetFlavour(a.flavour);
+        self->sdl_ = sdl;
         self->window_ = window;
         self->context_ = context;
         return self;
@@ -124,35 +131,35 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(glm::ivec2 size, const std::string&
 }
 
 SdlWindow::~SdlWindow() {
-    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-    if (window_) SDL_DestroyWindow(AsWindow(window_));
+    if (context_) sdl_->GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) sdl_->DestroyWindow(AsWindow(window_));
     // SDL's video stays initialised: quitting it unloads the GL driver and closes the desktop bus,
     // and what those libraries keep for their lifetime then shows as leaks in sanitizer builds.
 }
 
 glm::ivec2 SdlWindow::PixelSize() const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(AsWindow(window_), &w, &h);
+    sdl_->GL_GetDrawableSize(AsWindow(window_), &w, &h);
     return {w, h};
 }
 
 uint32_t SdlWindow::WindowId() const {
-    return SDL_GetWindowID(AsWindow(window_));
+    return sdl_->GetWindowID(AsWindow(window_));
 }
 
 float SdlWindow::Dpi() const {
     float dpi = 0;
-    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(AsWindow(window_)), &dpi, nullptr, nullptr) != 0)
+    if (sdl_->GetDisplayDPI(sdl_->GetWindowDisplayIndex(AsWindow(window_)), &dpi, nullptr, nullptr) != 0)
         return 0;
     int ww = 0, wh = 0;
-    SDL_GetWindowSize(AsWindow(window_), &ww, &wh);
+    sdl_->GetWindowSize(AsWindow(window_), &ww, &wh);
     return ww > 0 ? dpi * static_cast<float>(PixelSize().x) / static_cast<float>(ww) : dpi;
 }
 
 void SdlWindow::SetVsync(bool on) {
     const int want = on ? 1 : 0;
     if (want == vsync_) return;
-    SDL_GL_SetSwapInterval(want);
+    sdl_->GL_SetSwapInterval(want);
     vsync_ = want;
 }
 
@@ -164,12 +171,12 @@ void SdlWindow::Present(const FrameTarget& frame) {
     gl::BlitFramebuffer(0, 0, from.x, from.y, 0, 0, to.x, to.y, GL_COLOR_BUFFER_BIT,
                         from == to ? GL_NEAREST : GL_LINEAR);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    SDL_GL_SwapWindow(AsWindow(window_));
+    sdl_->GL_SwapWindow(AsWindow(window_));
 }
 
 glm::vec2 SdlWindow::ToPixels(float x, float y) const {
     int ww = 0, wh = 0;
-    SDL_GetWindowSize(AsWindow(window_), &ww, &wh);
+    sdl_->GetWindowSize(AsWindow(window_), &ww, &wh);
     const glm::ivec2 pixels = PixelSize();
     const float sx = ww > 0 ? static_cast<float>(pixels.x) / static_cast<float>(ww) : 1;
     const float sy = wh > 0 ? static_cast<float>(pixels.y) / static_cast<float>(wh) : 1;
@@ -180,7 +187,7 @@ glm::vec2 SdlWindow::ToPixels(float x, float y) const {
 void SdlWindow::Poll(std::vector<WindowEvent>& out) {
     SDL_Event e;
     const glm::vec2 pixels(PixelSize());
-    while (SDL_PollEvent(&e)) {
+    while (sdl_->PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT:
             out.push_back({WindowEvent::Kind::Close});

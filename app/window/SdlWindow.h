@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+struct SdlLibrary;
+}
+
 namespace frontend {
 
 class SdlWindow : public Display {
@@ -36,6 +40,7 @@ public:
 private:
     SdlWindow() = default;
     glm::vec2 ToPixels(float x, float y) const;
+    const platform::SdlLibrary* sdl_ = nullptr;
     void* window_ = nullptr;  // SDL_Window
     void* context_ = nullptr; // SDL_GLContext
     int vsync_ = -1;

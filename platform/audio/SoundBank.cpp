@@ -230,12 +230,33 @@ bool SoundBank::LoadFile(const std::string& path, std::string& error) {
     return LoadFromJson(*text, path, error);
 }
 
-SoundBank SoundBank::LoadDefault() {
+namespace {
+struct PreparedBank {
+    bool ready = false;
     SoundBank bank;
     std::string error;
-    if (!bank.LoadFile(Files::Join(Resources::AssetsPath(), "sounds.json"), error))
-        Debug::LogError("Sounds: " + error);
+};
+PreparedBank& Waiting() {
+    static PreparedBank prepared;
+    return prepared;
+}
+} // namespace
+
+SoundBank SoundBank::ReadDefault(std::string& error) {
+    SoundBank bank;
+    bank.LoadFile(Files::Join(Resources::AssetsPath(), "sounds.json"), error);
     return bank;
+}
+
+void SoundBank::Prepared(SoundBank bank, std::string error) {
+    Waiting() = {true, std::move(bank), std::move(error)};
+}
+
+SoundBank SoundBank::LoadDefault() {
+    PreparedBank prepared = std::exchange(Waiting(), PreparedBank{});
+    if (!prepared.ready) prepared.bank = ReadDefault(prepared.error);
+    if (!prepared.error.empty()) Debug::LogError("Sounds: " + prepared.error);
+    return std::move(prepared.bank);
 }
 
 AudioClipPtr SoundBank::Get(std::string_view name) const {

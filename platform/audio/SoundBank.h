@@ -26,8 +26,14 @@ public:
     // source, the sound, the layer and the field, and leaves the bank as it was.
     bool LoadFromJson(std::string_view text, std::string_view sourceName, std::string& error);
     bool LoadFile(const std::string& path, std::string& error);
-    // The bank of assets/sounds.json; on failure logs the error and returns an empty bank.
+    // The bank of assets/sounds.json; on failure logs the error and returns an empty bank. Takes
+    // the bank handed to Prepared(), if there is one, instead of rendering it again.
     static SoundBank LoadDefault();
+    // What LoadDefault makes, without logging, so it may run on another thread: rendering takes
+    // a while, and a program can do it while it starts up. `error` is empty on success.
+    static SoundBank ReadDefault(std::string& error);
+    // Hands the next LoadDefault a bank made by ReadDefault, with its error.
+    static void Prepared(SoundBank bank, std::string error);
 
     // The clip of that name, or nullptr.
     AudioClipPtr Get(std::string_view name) const;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace platform;
 
@@ -117,4 +118,35 @@ TEST(SoundBank, TheGamesEightSoundsAreShortDistinctAndAudible) {
         clips.push_back(clip);
     }
     EXPECT_EQ(bank.Count(), 8u);
+}
+
+TEST(SoundBank, TheDefaultBankReadOnAnotherThreadIsTheOneLoadDefaultMakes) {
+    std::string error;
+    SoundBank read;
+    std::thread([&] { read = SoundBank::ReadDefault(error); }).join();
+    EXPECT_EQ(error, "");
+    const SoundBank made = SoundBank::LoadDefault();
+    ASSERT_EQ(read.Count(), made.Count());
+    for (const SoundRecipe& recipe : made.Recipes()) {
+        ASSERT_NE(read.Get(recipe.name), nullptr) << recipe.name;
+        EXPECT_EQ(read.Get(recipe.name)->samples, made.Get(recipe.name)->samples) << recipe.name;
+    }
+}
+
+TEST(SoundBank, LoadDefaultTakesAPreparedBankOnceWithItsError) {
+    SoundBank beep;
+    std::string error;
+    ASSERT_TRUE(beep.LoadFromJson(R"({"sounds": {"beep": {"layers": [{"wave": "sine", "frequency": 440}]}}})",
+                                  "beep.json", error));
+    SoundBank::Prepared(std::move(beep), "");
+    const SoundBank prepared = SoundBank::LoadDefault();
+    EXPECT_EQ(prepared.Count(), 1u);
+    EXPECT_NE(prepared.Get("beep"), nullptr);
+    // Taken once: the next bank is made afresh.
+    EXPECT_NE(SoundBank::LoadDefault().Get("itemTap"), nullptr);
+
+    ScopedLogCapture log;
+    SoundBank::Prepared(SoundBank{}, "sounds.json: cannot be read");
+    EXPECT_EQ(SoundBank::LoadDefault().Count(), 0u);
+    EXPECT_TRUE(log.Contains("Sounds: sounds.json: cannot be read", LogLevel::Error));
 }

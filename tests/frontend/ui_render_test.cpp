@@ -89,27 +89,33 @@ TEST_F(UiRender, ItemsDrawInListOrderOverTheScene) {
 TEST_F(UiRender, IconsAreDrawnInsideTheirBox) {
     DrawList& list = DrawList::Frame();
     list.Clear();
-    const platform::IconKind kinds[] = {platform::IconKind::Plus,  platform::IconKind::Check,
-                                        platform::IconKind::Coin,  platform::IconKind::Gear,
-                                        platform::IconKind::Arrow, platform::IconKind::Speaker};
-    for (int i = 0; i < 6; ++i) {
-        UiQuad q =
-            Quad({20.0f + 60.0f * static_cast<float>(i), 20}, {70.0f + 60.0f * static_cast<float>(i), 70},
-                 Color::White(), platform::SpriteShape::Icon);
+    const platform::IconKind kinds[] = {
+        platform::IconKind::Plus,    platform::IconKind::Check,      platform::IconKind::Coin,
+        platform::IconKind::Gear,    platform::IconKind::Arrow,      platform::IconKind::Speaker,
+        platform::IconKind::Vibrate, platform::IconKind::VibrateOff, platform::IconKind::SpeakerOff,
+        platform::IconKind::Hand,    platform::IconKind::HandPressed};
+    constexpr int kCount = static_cast<int>(std::size(kinds));
+    // Six boxes of 50 pixels a row, 60 apart.
+    auto corner = [](int i) { return glm::ivec2(20 + 60 * (i % 6), 20 + 60 * (i / 6)); };
+    for (int i = 0; i < kCount; ++i) {
+        const glm::vec2 lo(corner(i));
+        UiQuad q = Quad(lo, lo + glm::vec2(50), Color::White(), platform::SpriteShape::Icon);
         q.icon = kinds[i];
         list.AddQuad(q);
     }
     const RgbImage image = Render(kWidth, kHeight);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kCount; ++i) {
         SCOPED_TRACE(static_cast<int>(kinds[i]));
+        const glm::ivec2 lo = corner(i);
         int ink = 0;
-        for (int y = 20; y < 70; ++y)
-            for (int x = 20 + 60 * i; x < 70 + 60 * i; ++x)
+        for (int y = lo.y; y < lo.y + 50; ++y)
+            for (int x = lo.x; x < lo.x + 50; ++x)
                 ink += At(image, static_cast<float>(x), static_cast<float>(y)).r > 200;
         EXPECT_GT(ink, 50 * 50 / 10);     // a shape, not a dot
         EXPECT_LT(ink, 50 * 50 * 9 / 10); // not a filled square
         // Nothing spills out of the box.
-        EXPECT_LT(Distance(At(image, 17.0f + 60.0f * static_cast<float>(i), 45), kBackground), 3);
+        EXPECT_LT(
+            Distance(At(image, static_cast<float>(lo.x) - 3, static_cast<float>(lo.y) + 25), kBackground), 3);
     }
     // The plus has its middle filled and its corners empty.
     EXPECT_EQ(At(image, 45, 45), (Rgb{255, 255, 255}));

@@ -136,6 +136,7 @@ export function createWebGl(gl, memory, allocate) {
         Enable: (cap) => gl.enable(cap),
         EnableVertexAttribArray: (index) => gl.enableVertexAttribArray(index),
         Finish: () => gl.finish(),
+        Flush: () => gl.flush(),
         FramebufferRenderbuffer: (target, attachment, rbTarget, renderbuffer) =>
             gl.framebufferRenderbuffer(target, attachment, rbTarget, get(renderbuffer)),
         FrontFace: (mode) => gl.frontFace(mode),

@@ -1,8 +1,8 @@
 #include "platform/backends/sdl_haptics/SdlRumbleHaptics.h"
 
+#include "platform/backends/sdl/SdlLibrary.h"
 #include "platform/core/Log.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <string>
 
@@ -33,36 +33,39 @@ SdlRumbleHaptics::Rumble SdlRumbleHaptics::RumbleFor(HapticType type) {
 }
 
 SdlRumbleHaptics::SdlRumbleHaptics() {
-    initialized_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    std::string error;
+    sdl_ = Sdl(error);
+    initialized_ = sdl_ && sdl_->InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!initialized_)
-        Debug::Log(std::string("Haptics: no game controller support (") + SDL_GetError() + ")");
+        Debug::Log("Haptics: no game controller support (" + (sdl_ ? std::string(sdl_->GetError()) : error) +
+                   ")");
 }
 
 SdlRumbleHaptics::~SdlRumbleHaptics() {
     for (void* c : controllers_)
-        SDL_GameControllerClose(Controller(c));
-    if (initialized_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        sdl_->GameControllerClose(Controller(c));
+    if (initialized_) sdl_->QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void SdlRumbleHaptics::Refresh() {
     if (!initialized_) return;
-    SDL_GameControllerUpdate();
-    std::erase_if(controllers_, [](void* c) {
-        if (SDL_GameControllerGetAttached(Controller(c))) return false;
-        SDL_GameControllerClose(Controller(c));
+    sdl_->GameControllerUpdate();
+    std::erase_if(controllers_, [this](void* c) {
+        if (sdl_->GameControllerGetAttached(Controller(c))) return false;
+        sdl_->GameControllerClose(Controller(c));
         return true;
     });
-    const int joysticks = SDL_NumJoysticks();
+    const int joysticks = sdl_->NumJoysticks();
     if (joysticks == joysticksSeen_ && static_cast<int>(controllers_.size()) <= joysticks) return;
     joysticksSeen_ = joysticks;
     for (int i = 0; i < joysticks; ++i) {
-        if (!SDL_IsGameController(i)) continue;
-        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
+        if (!sdl_->IsGameController(i)) continue;
+        const SDL_JoystickID id = sdl_->JoystickGetDeviceInstanceID(i);
         const bool open = std::any_of(controllers_.begin(), controllers_.end(), [&](void* c) {
-            return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(Controller(c))) == id;
+            return sdl_->JoystickInstanceID(sdl_->GameControllerGetJoystick(Controller(c))) == id;
         });
         if (!open)
-            if (SDL_GameController* c = SDL_GameControllerOpen(i)) controllers_.push_back(c);
+            if (SDL_GameController* c = sdl_->GameControllerOpen(i)) controllers_.push_back(c);
     }
 }
 
@@ -75,7 +78,7 @@ void SdlRumbleHaptics::Play(HapticType type) {
     Refresh();
     const Rumble r = RumbleFor(type);
     for (void* c : controllers_)
-        SDL_GameControllerRumble(Controller(c), r.lowFrequency, r.highFrequency, r.milliseconds);
+        sdl_->GameControllerRumble(Controller(c), r.lowFrequency, r.highFrequency, r.milliseconds);
 }
 
 } // namespace platform

@@ -13,6 +13,8 @@
 
 namespace platform {
 
+struct SdlLibrary;
+
 class SdlRumbleHaptics : public HapticBackend {
 public:
     struct Rumble {
@@ -34,6 +36,7 @@ public:
 
 private:
     void Refresh();
+    const SdlLibrary* sdl_ = nullptr;
     bool initialized_ = false;
     std::vector<void*> controllers_; // SDL_GameController, opaque to keep SDL out of the header
     int joysticksSeen_ = -1;
