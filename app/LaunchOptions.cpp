@@ -20,6 +20,8 @@ bool ParseSize(const std::string& text, glm::ivec2& out) {
 
 std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchOptions& out) {
     CLI::App app{"Key Rings: a portrait 3D puzzle game", "keyrings"};
+    app.footer("Autoplay: keyrings --headless --autoplay [--levels N] [--report FILE.svg] [--seed N]\n"
+               "  [--data-dir DIR] plays levels by itself, checking the board after every frame");
     std::string size;
     app.add_flag("--headless", out.headless,
                  "Run without a window and without a GPU, at a fixed delta of 1/60 s");

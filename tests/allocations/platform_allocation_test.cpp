@@ -17,15 +17,7 @@
 namespace {
 
 using namespace platform;
-using support::AllocationCounter;
-
-template <class F> uint64_t AllocationsOf(F&& run) {
-    const uint64_t before = AllocationCounter::Count();
-    AllocationCounter::SetTrap(true);
-    run();
-    AllocationCounter::SetTrap(false);
-    return AllocationCounter::Count() - before;
-}
+using support::AllocationsOf;
 
 TEST(PlatformAllocations, TheCounterSeesAllocations) {
     EXPECT_EQ(AllocationsOf([] {

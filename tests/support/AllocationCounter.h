@@ -7,6 +7,7 @@
 //   Bytes()        bytes requested by them
 //   SetTrap(on)    while on, and KEYRINGS_TRAP_ALLOC is set in the environment, an allocation
 //                  stops the program (SIGTRAP) in the debugger, at its caller
+//   AllocationsOf(run)  the allocations `run` makes, trapped as above
 //
 // AddressSanitizer keeps working in such a program (its malloc is under ours); only its check that
 // new and delete are paired by kind is lost.
@@ -22,5 +23,14 @@ public:
     static uint64_t Bytes();
     static void SetTrap(bool on);
 };
+
+// Allocations made by `run`, with the trap set while it runs.
+template <class F> uint64_t AllocationsOf(F&& run) {
+    const uint64_t before = AllocationCounter::Count();
+    AllocationCounter::SetTrap(true);
+    run();
+    AllocationCounter::SetTrap(false);
+    return AllocationCounter::Count() - before;
+}
 
 } // namespace support

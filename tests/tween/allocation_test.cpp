@@ -16,15 +16,7 @@ using namespace platform;
 namespace {
 
 using support::AllocationCounter;
-
-// Allocations made by `run`.
-template <class F> uint64_t AllocationsOf(F&& run) {
-    const uint64_t before = AllocationCounter::Count();
-    AllocationCounter::SetTrap(true);
-    run();
-    AllocationCounter::SetTrap(false);
-    return AllocationCounter::Count() - before;
-}
+using support::AllocationsOf;
 
 // Keeps a pointer observable so that the compiler cannot drop an allocation.
 void Escape(void* p) {
