@@ -29,4 +29,22 @@ Flavour CurrentFlavour() {
     return flavour;
 }
 
+GLsizei MakeFloatVertexArray(std::initializer_list<GLint> sizes, GLuint& vao, GLuint& vbo) {
+    GLsizei stride = 0;
+    for (GLint size : sizes)
+        stride += static_cast<GLsizei>(size * static_cast<GLint>(sizeof(float)));
+    GenVertexArrays(1, &vao);
+    GenBuffers(1, &vbo);
+    BindVertexArray(vao);
+    BindBuffer(GL_ARRAY_BUFFER, vbo);
+    GLuint index = 0;
+    size_t offset = 0;
+    for (GLint size : sizes) {
+        EnableVertexAttribArray(index);
+        VertexAttribPointer(index++, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+        offset += static_cast<size_t>(size) * sizeof(float);
+    }
+    return stride;
+}
+
 } // namespace frontend::gl

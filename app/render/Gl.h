@@ -10,6 +10,7 @@
 #endif
 #include <GLES3/gl3.h>
 
+#include <initializer_list>
 #include <string>
 
 #define FRONTEND_GL_FUNCTIONS(X)                                                                             \
@@ -99,5 +100,9 @@ bool Load(ProcLookup lookup, std::string& missing);
 enum class Flavour { Es3, Desktop33 };
 void SetFlavour(Flavour flavour);
 Flavour CurrentFlavour();
+
+// Makes a vertex array and its buffer, both left bound, for interleaved float vertices: attribute
+// i has sizes[i] components, in order, with no gaps. Returns the stride in bytes.
+GLsizei MakeFloatVertexArray(std::initializer_list<GLint> sizes, GLuint& vao, GLuint& vbo);
 
 } // namespace frontend::gl

@@ -61,34 +61,9 @@ bool SceneRenderer::Init(std::string& error) {
     billboardViewProjection_ = billboard_.Uniform("uViewProjection");
 
     // Text: position (2), atlas coordinate (2), colour (4).
-    gl::GenVertexArrays(1, &textVao_);
-    gl::GenBuffers(1, &textVbo_);
-    gl::BindVertexArray(textVao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, textVbo_);
-    constexpr GLsizei kTextStride = 8 * sizeof(float);
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kTextStride, nullptr);
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kTextStride,
-                            reinterpret_cast<void*>(2 * sizeof(float)));
-    gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kTextStride,
-                            reinterpret_cast<void*>(4 * sizeof(float)));
-
+    gl::MakeFloatVertexArray({2, 2, 4}, textVao_, textVbo_);
     // Billboards: position (3), corner in [-1, 1] (2), colour (4).
-    gl::GenVertexArrays(1, &billboardVao_);
-    gl::GenBuffers(1, &billboardVbo_);
-    gl::BindVertexArray(billboardVao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
-    constexpr GLsizei kBillboardStride = 9 * sizeof(float);
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kBillboardStride, nullptr);
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kBillboardStride,
-                            reinterpret_cast<void*>(3 * sizeof(float)));
-    gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kBillboardStride,
-                            reinterpret_cast<void*>(5 * sizeof(float)));
+    gl::MakeFloatVertexArray({3, 2, 4}, billboardVao_, billboardVbo_);
     gl::BindVertexArray(0);
     return true;
 }
@@ -212,16 +187,9 @@ void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& 
 
 void SceneRenderer::Fill(GpuMesh& gpu, const platform::Mesh& mesh, const std::vector<glm::vec3>& positions) {
     if (!gpu.vao) {
-        gl::GenVertexArrays(1, &gpu.vao);
-        gl::GenBuffers(1, &gpu.vbo);
+        // Position (3), normal (3).
+        gl::MakeFloatVertexArray({3, 3}, gpu.vao, gpu.vbo);
         gl::GenBuffers(1, &gpu.ibo);
-        gl::BindVertexArray(gpu.vao);
-        gl::BindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-        gl::EnableVertexAttribArray(0);
-        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-        gl::EnableVertexAttribArray(1);
-        gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                                reinterpret_cast<void*>(3 * sizeof(float)));
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
     }
     scratch_.resize(positions.size() * 6);

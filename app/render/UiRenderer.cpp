@@ -27,18 +27,8 @@ UiRenderer::~UiRenderer() {
 bool UiRenderer::Init(std::string& error) {
     // The two programs nearly every frame uses; the others come when first drawn.
     if (!Use(kGlyphVariant, error) || !Use(ShapeVariant(0, false), error)) return false;
-    gl::GenVertexArrays(1, &vao_);
-    gl::GenBuffers(1, &vbo_);
-    gl::BindVertexArray(vao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    constexpr GLsizei kStride = sizeof(Vertex);
-    const GLint sizes[] = {4, 4, 3, 4, 4};
-    size_t offset = 0;
-    for (GLuint i = 0; i < 5; ++i) {
-        gl::EnableVertexAttribArray(i);
-        gl::VertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(offset));
-        offset += static_cast<size_t>(sizes[i]) * sizeof(float);
-    }
+    static_assert(sizeof(Vertex) == 19 * sizeof(float), "the attributes below cover the vertex");
+    gl::MakeFloatVertexArray({4, 4, 3, 4, 4}, vao_, vbo_);
     gl::BindVertexArray(0);
     return true;
 }
