@@ -195,6 +195,9 @@ int App::Run() {
     if (renderer_) runtime.AddHook(platform::FramePhase::Render, RenderHook, this);
     soundsThread.join();
     platform::SoundBank::Prepared(std::move(sounds), std::move(soundsError));
+    // The files' stamps are taken before the data is first read: an edit meanwhile shows at once.
+    if (platform::Application::developerMode && sceneIndex == 0)
+        designerData_.Start(platform::Resources::AssetsPath());
     platform::SceneManager::LoadNow(sceneIndex);
     if (!options_.record.empty()) {
         recorder_ = std::make_unique<SessionRecorder>();
@@ -297,7 +300,7 @@ constexpr int kIdleRate = 60;
 } // namespace
 
 int App::Loop(platform::Runtime& runtime) {
-    const int benchWarmup = options_.benchFrames > 0 ? 10 : 0;
+    const int benchWarmup = options_.benchFrames > 0 ? options_.benchWarmup : 0;
     const int frameLimit = options_.benchFrames > 0 ? options_.benchFrames + benchWarmup : options_.frames;
     bool scriptRunning = scripted_;
     Clock::time_point last = Clock::now();
@@ -347,6 +350,9 @@ int App::Loop(platform::Runtime& runtime) {
         last = now;
         const bool fixedStep = mode_ != Mode::Window || scriptRunning || recorder_;
         const float delta = fixedStep ? platform::Time::kFixedDelta : std::clamp(measured, 0.0f, 0.1f);
+
+        // Runs at a fixed step see an edit on their next frame; a window looks a few times a second.
+        designerData_.Poll(fixedStep);
 
         const Clock::time_point started = Clock::now();
         runtime.Tick(delta);

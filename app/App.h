@@ -7,6 +7,9 @@
 // interactive window ticks at the real frame time, paced at Application::targetFrameRate (vertical
 // sync when -1), and draws a frame only when it shows something new (platform::FrameChange).
 //
+// In developer mode a run of the game watches the designer data and reloads the scene when it
+// changes (DesignerDataWatcher), or refuses data with problems with a notice and plays on.
+//
 // Once the run holds its data directory, the log also goes to keyrings.log there (LogFile), and a
 // crash writes a report there (CrashReport); a start that finds one says so in one line.
 //
@@ -19,6 +22,7 @@
 #pragma once
 
 #include "app/DataDirectoryLock.h"
+#include "app/DesignerDataWatcher.h"
 #include "app/LaunchOptions.h"
 #include "app/LogFile.h"
 #include "app/Services.h"
@@ -75,6 +79,7 @@ private:
     bool scripted_ = false;
     PointerQueue pointer_;
     std::unique_ptr<SessionRecorder> recorder_; // --record
+    DesignerDataWatcher designerData_;          // developer mode's live reload of the game's data
     std::string renderError_;
     std::vector<double> frameMillis_;
 };

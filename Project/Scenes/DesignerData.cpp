@@ -743,6 +743,21 @@ void DesignerData::CheckLayout(const LevelLayout& layout, std::vector<std::strin
     }
 }
 
+size_t DesignerData::LayoutIndexOfLevel(int32_t level, size_t layoutCount, int32_t cycleFrom) {
+    if (layoutCount == 0) return 0;
+    // In 64 bits: a level near INT32_MAX and the count never overflow.
+    const auto count = static_cast<int64_t>(layoutCount);
+    const int64_t number = std::max<int64_t>(level, 1);
+    if (number <= count) return static_cast<size_t>(number - 1);
+    const int64_t from = std::clamp<int64_t>(cycleFrom, 1, count);
+    const int64_t cycle = count - from + 1;
+    return static_cast<size_t>(from - 1 + (number - count - 1) % cycle);
+}
+
+const DesignerData::LevelLayout& DesignerData::LayoutOfLevel(int32_t level) const {
+    return levels[LayoutIndexOfLevel(level, levels.size(), levelCycleFrom)];
+}
+
 DesignerData DesignerData::LoadGameData() {
     return Load(platform::Resources::AssetsPath());
 }
@@ -753,6 +768,7 @@ DesignerData DesignerData::Load(const std::string& assetsDir) {
     Reader game("game_manager.json", problems);
     json root;
     std::vector<std::string> levelFiles;
+    size_t layoutCount = 0; // entries of "levels", when it is a list within its bound
     std::string prices[4];
     const char* priceFields[4] = {"prizePerItemLevel", "rowLevelPrices", "columnLevelPrices",
                                   "minItemLevelPricing"};
@@ -793,6 +809,18 @@ DesignerData DesignerData::Load(const std::string& assetsDir) {
                     game.Problem(Index("levels", i), "must be the file name of a level layout");
             }
             if (levels->empty()) game.Problem("levels", "names no level layout");
+            layoutCount = levels->size();
+        }
+        // Optional: data without it cycles through every layout. Without a readable "levels" only
+        // its type can be checked.
+        if (root.contains("levelCycleFrom")) {
+            if (layoutCount == 0)
+                game.Int(root, "levelCycleFrom", "levelCycleFrom", data.levelCycleFrom);
+            else
+                game.IntIn(root, "levelCycleFrom", "levelCycleFrom", 1, static_cast<int32_t>(layoutCount),
+                           " (the layout of \"levels\", counted from 1, from which the levels after the last "
+                           "layout cycle)",
+                           data.levelCycleFrom);
         }
         for (int k = 0; k < 4; ++k)
             game.String(root, priceFields[k], priceFields[k], prices[k]);

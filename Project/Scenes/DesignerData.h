@@ -1,7 +1,8 @@
 // DesignerData: every value the level designer tunes, read from the JSON files under assets/ and
 // checked before the game scene is built.
 //
-//   game_manager.json    the game manager's public fields, the grid spacing, the files below
+//   game_manager.json    the game manager's public fields, the grid spacing, the files below,
+//                        and which layout each level plays (levelCycleFrom, LayoutIndexOfLevel)
 //   levels/*.json        level layouts: rings (band, places, mesh scale), per ring position the
 //                        key offset and scale, ring colours, indicator groups
 //   prices/*.json        the four price tables {"Pricing": {"<level>": price, ...}}
@@ -135,7 +136,12 @@ public:
                                                         {0.420f, 0.533f, 0.510f, 1}};
     };
 
-    std::vector<LevelLayout> levels; // the first is the layout in play
+    // The layouts, in the order the levels play them: level 1 plays the first (see
+    // LayoutIndexOfLevel).
+    std::vector<LevelLayout> levels;
+    // game_manager.json "levelCycleFrom", optional: the layout (counted from 1) from which the
+    // levels after the last layout cycle; 1 to levels.size(), by default 1.
+    int32_t levelCycleFrom = 1;
     GameSettings game;
     FeedbackSettings feedback;
     BoardLook board;
@@ -152,6 +158,16 @@ public:
     static DesignerData Load(const std::string& assetsDir);
     // The same for the game's assets directory.
     static DesignerData LoadGameData();
+
+    // Which layout a level plays: levels 1 to `layoutCount` play the layouts in order, and the
+    // levels after them cycle through layouts `cycleFrom` to `layoutCount` (both counted from 1,
+    // so 4 reads "levels 1 to 3 once, then cycle from the fourth"). `level` counts from 1, as the
+    // game manager reports a level start; the result is an index into `levels`, from 0. Values out
+    // of range are taken to their nearest end (level 1, the first or the last layout), so every
+    // level up to INT32_MAX has a layout; no layouts give 0.
+    static size_t LayoutIndexOfLevel(int32_t level, size_t layoutCount, int32_t cycleFrom);
+    // The layout of `level` (counted from 1) by the rule above. The data must hold a layout.
+    const LevelLayout& LayoutOfLevel(int32_t level) const;
 
     // Checks of a level layout alone (also run by Load); problems are appended.
     static void CheckLayout(const LevelLayout& layout, std::vector<std::string>& problems);

@@ -8,14 +8,21 @@
 #include "Project/Scenes/SceneRefs.h"
 #include "Project/Scripts/Managers/FeedbackController.h"
 #include "Project/Scripts/Managers/GameManager.h"
+#include "Project/Scripts/Managers/Saturating.h"
 #include "Project/Scripts/Managers/Settings.h"
+#include "Project/Scripts/Managers/StoreNotice.h"
+#include "Project/Scripts/Managers/StoredProgress.h"
+#include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Label.h"
+#include "platform/tween/Tween.h"
 
 #include <cctype>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -173,10 +180,38 @@ void BuildDataErrorScene(platform::Scene& scene, const DesignerData& data) {
             data.problems.size() == 1 ? "It is in the log too." : "See the log for all of them.", width));
 }
 
+// The data the game scene is built from, read once and kept across scene loads: the last good
+// data, or, before there was any, the data with problems that the data-error scene shows. It
+// belongs to the assets directory it was read from (tests switch directories between scenes).
+struct SceneData {
+    std::shared_ptr<const DesignerData> data;
+    std::string assetsPath;
+};
+
+SceneData& CurrentData() {
+    static SceneData current;
+    return current;
+}
+
 void BuildFromAssets(platform::Scene& scene) {
-    const DesignerData data = DesignerData::LoadGameData();
-    if (!data.Valid()) return BuildDataErrorScene(scene, data);
-    BuildGameScene(scene, data);
+    SceneData& current = CurrentData();
+    if (!current.data || current.assetsPath != platform::Resources::AssetsPath()) {
+        current.assetsPath = platform::Resources::AssetsPath();
+        current.data = std::make_shared<const DesignerData>(DesignerData::LoadGameData());
+    }
+    // The scene keeps the data alive while it builds, whatever a reload does meanwhile.
+    const std::shared_ptr<const DesignerData> data = current.data;
+    if (!data->Valid()) return BuildDataErrorScene(scene, *data);
+    BuildGameScene(scene, *data);
+}
+
+// The notice of refused data: the first problem and how many more, fitted to the notice line.
+std::string RefusedDataNotice(const std::vector<std::string>& problems) {
+    const size_t more = problems.size() - 1;
+    const std::string tail = more == 0   ? std::string()
+                             : more == 1 ? std::string(" (and 1 more problem: see the log)")
+                                         : " (and " + std::to_string(more) + " more problems: see the log)";
+    return Scripts::Managers::StoreNotice::Fit("Designer data not reloaded: ", problems.front(), tail);
 }
 
 } // namespace
@@ -185,12 +220,56 @@ bool DataProblemsFound() {
     return dataProblemsFound;
 }
 
+DesignerReload ReloadDesignerData() {
+    using Scripts::Managers::StoreNotice;
+    SceneData& current = CurrentData();
+    auto fresh = std::make_shared<const DesignerData>(DesignerData::LoadGameData());
+    const bool hadGoodData =
+        current.data && current.data->Valid() && current.assetsPath == platform::Resources::AssetsPath();
+    DesignerReload result;
+    result.problems = fresh->problems.size();
+    if (fresh->Valid() || !hadGoodData) {
+        // Good data replaces the last; before any good data, the data-error scene shows the new
+        // problems (logging them as it is built).
+        current.assetsPath = platform::Resources::AssetsPath();
+        current.data = std::move(fresh);
+        result.reloaded = current.data->Valid();
+        if (result.reloaded) {
+            dataProblemsFound = false;
+            StoreNotice::SetDesignerNotice({});
+        }
+        if (platform::SceneManager::GetActiveSceneBuildIndex() == 0) {
+            // The board saved as at the end of a run (tweens finished first), then the game's own
+            // reload, which restores it.
+            if (auto* game = platform::FindObjectOfType<Scripts::Managers::GameManager>()) {
+                platform::Tweens::KillAll(true);
+                game->SaveData();
+                game->LoadLevel(false);
+            } else {
+                platform::SceneManager::LoadScene(0);
+            }
+        }
+        return result;
+    }
+    for (const std::string& problem : fresh->problems)
+        platform::Debug::LogError("Designer data: " + problem);
+    StoreNotice::SetDesignerNotice(RefusedDataNotice(fresh->problems));
+    return result;
+}
+
+// The layout of the level about to start: the saved "Level" counts the levels won, so the level
+// in play is one more, as the game manager reports its start (the same clamped reading).
+static const DesignerData::LevelLayout& LayoutOfLevelInPlay(const DesignerData& data) {
+    using Scripts::Managers::SaturatingAdd;
+    return data.LayoutOfLevel(SaturatingAdd(Scripts::Managers::StoredProgress::Level(), 1));
+}
+
 void BuildGameScene(platform::Scene& scene, const DesignerData& data) {
     // The player's settings first: the board is built and played with them.
     Scripts::Managers::Settings::Load();
     SceneRefs refs;
     refs.data = &data;
-    refs.layout = &data.levels.front();
+    refs.layout = &LayoutOfLevelInPlay(data);
 
     BuildView(scene, refs);
     BuildTemplates(scene, refs);
@@ -211,6 +290,9 @@ void BuildGameScene(platform::Scene& scene, const DesignerData& data) {
 }
 
 void RegisterGameScenes() {
+    // A new registration reads the data afresh, and no refusal from before stands.
+    CurrentData() = {};
+    Scripts::Managers::StoreNotice::SetDesignerNotice({});
     platform::SceneManager::RegisterScene(0, "Game", BuildFromAssets);
     RegisterGameDebugHooks();
 }

@@ -30,8 +30,10 @@ class GameManager;
 namespace Project::Scenes {
 
 struct SceneRefs {
-    const DesignerData* data = nullptr;                // every designer value, checked
-    const DesignerData::LevelLayout* layout = nullptr; // the layout in play (data->levels[0])
+    const DesignerData* data = nullptr; // every designer value, checked
+    // The layout in play: the saved level's, by DesignerData::LayoutIndexOfLevel (the first on
+    // level 1, and on every level when the data holds one layout).
+    const DesignerData::LevelLayout* layout = nullptr;
 
     platform::Camera* camera = nullptr;       // tagged "MainCamera"
     platform::Transform* templates = nullptr; // inactive container of the templates

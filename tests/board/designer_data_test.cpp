@@ -87,7 +87,8 @@ std::string Joined(const std::vector<std::string>& problems) {
 TEST(DesignerData, TheGamesOwnDataHasNoProblems) {
     const DesignerData data = DesignerData::LoadGameData();
     EXPECT_TRUE(data.Valid()) << Joined(data.problems);
-    ASSERT_EQ(data.levels.size(), 1u);
+    ASSERT_GE(data.levels.size(), 5u);
+    EXPECT_EQ(data.levels[0].file, "levels/level_01.json");
     EXPECT_GE(data.levels[0].rings.size(), 5u);
     EXPECT_GE(data.levels[0].indicatorGroups.size(), 3u);
     EXPECT_EQ(data.prizePerItemLevel->PriceOf(1), 1);
@@ -193,6 +194,42 @@ const BadData kBadData[] = {
     {"AMissingField",
      [](const AssetsCopy& a) { a.Edit("game_manager.json", [](json& j) { j.erase("defaultRowCount"); }); },
      "game_manager.json: defaultRowCount: missing"},
+    {"ACycleStartOfZero",
+     [](const AssetsCopy& a) {
+         a.Edit("game_manager.json", [](json& j) {
+             j["levels"] = {kLevel, kLevel, kLevel};
+             j["levelCycleFrom"] = 0;
+         });
+     },
+     "game_manager.json: levelCycleFrom: 0; must lie between 1 and 3 (the layout of \"levels\", counted from "
+     "1, from which the levels after the last layout cycle)"},
+    {"ACycleStartPastTheLayouts",
+     [](const AssetsCopy& a) {
+         a.Edit("game_manager.json", [](json& j) {
+             j["levels"] = {kLevel, kLevel, kLevel};
+             j["levelCycleFrom"] = 4;
+         });
+     },
+     "game_manager.json: levelCycleFrom: 4; must lie between 1 and 3"},
+    {"ACycleStartInQuotes",
+     [](const AssetsCopy& a) { a.Edit("game_manager.json", [](json& j) { j["levelCycleFrom"] = "2"; }); },
+     "game_manager.json: levelCycleFrom: must be a 32-bit integer"},
+    {"AFractionalCycleStart",
+     [](const AssetsCopy& a) { a.Edit("game_manager.json", [](json& j) { j["levelCycleFrom"] = 1.5; }); },
+     "game_manager.json: levelCycleFrom: must be a 32-bit integer"},
+    {"ACycleStartBeyond32Bits",
+     [](const AssetsCopy& a) {
+         a.Edit("game_manager.json", [](json& j) { j["levelCycleFrom"] = int64_t{1} << 40; });
+     },
+     "game_manager.json: levelCycleFrom: must be a 32-bit integer"},
+    {"ACycleStartBesideUnreadableLayouts",
+     [](const AssetsCopy& a) {
+         a.Edit("game_manager.json", [](json& j) {
+             j["levels"] = "levels/level_01.json";
+             j["levelCycleFrom"] = "first";
+         });
+     },
+     "game_manager.json: levelCycleFrom: must be a 32-bit integer"},
     {"ATubeThicknessBeyondItsLimit",
      [](const AssetsCopy& a) { a.Edit("board.json", [](json& j) { j["rings"]["minimumTubePixels"] = 65; }); },
      "board.json: rings.minimumTubePixels: 65 is above the largest allowed, 64 pixels"},
@@ -417,6 +454,38 @@ INSTANTIATE_TEST_SUITE_P(HostileDesignerData, InvalidDesignerData, ::testing::Va
                          [](const ::testing::TestParamInfo<BadData>& param) {
                              return std::string(param.param.name);
                          });
+
+// "levelCycleFrom" may be left out (the levels then cycle through every layout) or name any layout.
+TEST(DesignerData, TheCycleStartIsOptionalAndMayNameAnyLayout) {
+    const struct {
+        const char* name;
+        std::function<void(json&)> change;
+        int32_t expected;
+    } cases[] = {
+        {"left out", [](json& j) { j.erase("levelCycleFrom"); }, 1},
+        {"the first", [](json& j) { j["levelCycleFrom"] = 1; }, 1},
+        {"the last of three",
+         [](json& j) {
+             j["levels"] = {kLevel, kLevel, kLevel};
+             j["levelCycleFrom"] = 3;
+         },
+         3},
+        {"one layout",
+         [](json& j) {
+             j["levels"] = {kLevel};
+             j["levelCycleFrom"] = 1;
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssetsCopy assets;
+        assets.Edit("game_manager.json", c.change);
+        const DesignerData data = DesignerData::Load(assets.path());
+        EXPECT_TRUE(data.Valid()) << Joined(data.problems);
+        EXPECT_EQ(data.levelCycleFrom, c.expected);
+    }
+}
 
 TEST(DesignerData, TheRingsLookIsOptionalAndEachOfItsMembersToo) {
     const DesignerData::BoardLook defaults;

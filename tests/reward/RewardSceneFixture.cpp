@@ -30,6 +30,8 @@ std::shared_ptr<LevelPriceMatching> Prices(std::map<int32_t, int32_t> pricing) {
 void RewardSceneTest::SetUp() {
     data_ = DesignerData::LoadGameData();
     ASSERT_TRUE(data_.Valid()) << data_.problems.front();
+    // The cases' rings and saved keys are those of the first layout, whatever level they save.
+    data_.levels.resize(1);
     runtime = std::make_unique<platform::Runtime>(11);
     platform::PlayerPrefs::SetStore(std::make_unique<platform::MemoryPrefsStore>());
     platform::Haptics::SetBackend(&haptics);

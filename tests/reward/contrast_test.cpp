@@ -15,6 +15,7 @@
 #include "platform/ui/CanvasDrawer.h"
 #include "platform/ui/Theme.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,7 +75,12 @@ bool Saw(const std::set<std::string>& seen, const std::string& part) {
 
 TEST_F(ContrastTest, EveryTextOnEveryScreenStandsOutFromItsBackground) {
     platform::Application::developerMode = true;
-    platform::PlayerPrefs::SetInt("Currency", 100); // less than any upgrade: every tile greyed
+    // Less than any upgrade: every tile greyed.
+    const auto& data = Data();
+    platform::PlayerPrefs::SetInt(
+        "Currency", std::min({data.rowLevelPrices->PriceOf(1), data.columnLevelPrices->PriceOf(1),
+                              data.minItemLevelPricing->PriceOf(1)}) -
+                        1);
     Load();
     std::set<std::string> seen = CheckScreen("play");
     ASSERT_TRUE(Press("SettingsButton"));

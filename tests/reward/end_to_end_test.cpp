@@ -1,6 +1,8 @@
 // The keyrings program itself, headless, driven by a script through one whole level: a few taps,
 // the level won (developer key W), the reward collected, a row bought, the next level started,
 // with state dumps along the way.
+#include "Project/Scenes/DesignerData.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -92,14 +94,15 @@ TEST_F(RewardEndToEnd, ALevelWonPaysAnUpgradeThatTheNextLevelShows) {
     const int reward = std::stoi(won["hud"]["prestigeReward"].get<std::string>());
     EXPECT_GE(reward, 0);
 
+    const int rowPrice = Project::Scenes::DesignerData::LoadGameData().rowLevelPrices->PriceOf(1);
     const nlohmann::json upgrades = Dump("upgrades.json");
     const nlohmann::json& panel = upgrades["panels"]["upgradePanel"];
     EXPECT_TRUE(panel["active"].get<bool>());
     EXPECT_EQ(panel["rows"]["level"], "Lvl.2");
     EXPECT_EQ(upgrades["prefs"]["RowLevel"], 2);
     EXPECT_EQ(upgrades["prefs"]["Level"], 1);
-    EXPECT_EQ(upgrades["prefs"]["Currency"], 500 + reward - 120); // the first row costs 120
-    EXPECT_EQ(upgrades["hud"]["money"], std::to_string(500 + reward - 120));
+    EXPECT_EQ(upgrades["prefs"]["Currency"], 500 + reward - rowPrice);
+    EXPECT_EQ(upgrades["hud"]["money"], std::to_string(500 + reward - rowPrice));
 
     // The next level: the bought row is in every column.
     const nlohmann::json next = Dump("next.json");
@@ -108,7 +111,7 @@ TEST_F(RewardEndToEnd, ALevelWonPaysAnUpgradeThatTheNextLevelShows) {
     ASSERT_EQ(next["game"]["columns"].size(), 4u);
     for (const auto& column : next["game"]["columns"])
         EXPECT_EQ(column.size(), 5u);
-    EXPECT_EQ(next["game"]["money"], 500 + reward - 120);
+    EXPECT_EQ(next["game"]["money"], 500 + reward - rowPrice);
 }
 
 // Quitting saves the board; the next start on the same data directory shows the same rings and

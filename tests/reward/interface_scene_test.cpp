@@ -183,7 +183,11 @@ TEST_F(InterfaceSceneTest, TheHandTeachesOnlyTheFirstLevelAndPointsAtAKey) {
 }
 
 TEST_F(InterfaceSceneTest, DumpShowsTheUpgradePanelAndTheTools) {
-    PlayerPrefs::SetInt("Currency", 130);
+    // Enough for the first row and not for the first column.
+    const int32_t rowPrice = Data().rowLevelPrices->PriceOf(1);
+    const int32_t columnPrice = Data().columnLevelPrices->PriceOf(1);
+    ASSERT_LT(rowPrice, columnPrice) << "the case needs a row cheaper than a column";
+    PlayerPrefs::SetInt("Currency", rowPrice);
     Load();
     OpenPanel();
     nlohmann::json dump;
@@ -191,10 +195,10 @@ TEST_F(InterfaceSceneTest, DumpShowsTheUpgradePanelAndTheTools) {
     const nlohmann::json& rows = dump["upgradePanel"]["rows"];
     EXPECT_TRUE(dump["upgradePanel"]["active"].get<bool>());
     EXPECT_EQ(rows["level"], "Lvl.1");
-    EXPECT_EQ(rows["price"], "$ 120");
+    EXPECT_EQ(rows["price"], "$ " + std::to_string(rowPrice));
     EXPECT_TRUE(rows["badge"].get<bool>());
     EXPECT_FALSE(rows["cantUpgradeBackground"].get<bool>());
-    EXPECT_TRUE(dump["upgradePanel"]["columns"]["cantUpgradeBackground"].get<bool>()); // 150 > 130
+    EXPECT_TRUE(dump["upgradePanel"]["columns"]["cantUpgradeBackground"].get<bool>());
     EXPECT_FALSE(dump["debugPanel"]["active"].get<bool>());
     EXPECT_EQ(dump["debugPanel"]["gizmos"], "Off");
     EXPECT_FALSE(dump["overlay"]["enabled"].get<bool>());
