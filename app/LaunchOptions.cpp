@@ -41,7 +41,7 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
     CLI::App app{"Key Rings: a portrait 3D puzzle game", "keyrings"};
     // Numbers are taken as text and read here, so that a value out of range is refused instead of
     // wrapping around, and the message names the option.
-    std::string size, frames, seed, msaa, benchFrames, levels, report;
+    std::string size, frames, seed, msaa, benchFrames, benchWarmup, levels, report;
     bool version = false;
     app.add_flag("--headless", out.headless,
                  "Run without a window and without a GPU, at a fixed delta of 1/60 s");
@@ -69,6 +69,10 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
     app.add_option(
            "--bench-frames", benchFrames,
            "Render this many frames offscreen; print when the first was done and the median frame time")
+        ->type_name("N");
+    app.add_option("--bench-warmup", benchWarmup,
+                   "Frames run before --bench-frames times any (default 10), so that a script can bring "
+                   "a screen up first")
         ->type_name("N");
     app.add_flag("--list-scenes", out.listScenes, "Print the registered scenes and exit");
     app.add_flag(
@@ -116,6 +120,7 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
                                                                 {"--seed", &seed},
                                                                 {"--msaa", &msaa},
                                                                 {"--bench-frames", &benchFrames},
+                                                                {"--bench-warmup", &benchWarmup},
                                                                 {"--record", &out.record}};
     for (const auto& [name, text] : texts)
         if (given(name) && text->empty())
@@ -148,6 +153,13 @@ std::optional<int> ParseLaunchOptions(int argc, const char* const* argv, LaunchO
     if (given("--bench-frames") && !ParseWhole(benchFrames, 1, kMaxBenchFrames, out.benchFrames))
         return fail("--bench-frames takes a whole number of frames from 1 to " +
                     std::to_string(kMaxBenchFrames) + ", not '" + benchFrames + "'");
+    if (given("--bench-warmup")) {
+        if (!given("--bench-frames"))
+            return fail("--bench-warmup counts the frames before those --bench-frames times: give both");
+        if (!ParseWhole(benchWarmup, 0, kMaxFrames, out.benchWarmup))
+            return fail("--bench-warmup takes a whole number of frames from 0 to " +
+                        std::to_string(kMaxFrames) + ", not '" + benchWarmup + "'");
+    }
     if (given("--size") && !ParseSize(size, out.size))
         return fail("--size takes WIDTHxHEIGHT in pixels, each from " + std::to_string(kMinSide) + " to " +
                     std::to_string(kMaxSide) + ", not '" + size + "'");

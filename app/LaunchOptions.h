@@ -11,6 +11,8 @@
 //                                 in headless, offscreen and scripted runs, off in a plain window
 //   --record FILE                 writes the window session as a script that replays it
 //   --seed N, --data-dir DIR, --size WxH, --msaa N, --bench-frames N, --list-scenes
+//   --bench-warmup N              frames run before --bench-frames times any (default 10): a script
+//                                 brings a screen up meanwhile, and only the screen is timed
 //   --version                     prints the version and the commit, and exits
 //   --autoplay [--levels N] [--report FILE.svg]
 //                                 an autoplayed run (with --headless): listed in --help and read
@@ -39,6 +41,7 @@ struct LaunchOptions {
     glm::ivec2 size{540, 1170};
     int msaa = -1; // -1: 4, or 0 on a software renderer
     int benchFrames = 0;
+    int benchWarmup = 10; // frames run before the timed ones
     bool listScenes = false;
     bool developer = false; // --developer
     bool player = false;    // --player

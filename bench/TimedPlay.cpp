@@ -65,7 +65,8 @@ bool Fits(const GameManager& game, int level) {
 
 } // namespace
 
-TimedPlay::TimedPlay(const std::string& dataDirectory, uint64_t seed) : random_(static_cast<uint32_t>(seed)) {
+TimedPlay::TimedPlay(const std::string& dataDirectory, uint64_t seed, const Progress& progress)
+    : random_(static_cast<uint32_t>(seed)) {
     // As the front end starts a headless run, with silent devices.
     Project::Scenes::RegisterGameScenes();
     platform::Debug::SetConsoleLevel(platform::LogLevel::Info, false);
@@ -75,6 +76,9 @@ TimedPlay::TimedPlay(const std::string& dataDirectory, uint64_t seed) : random_(
     auto store = std::make_unique<TimedPrefsStore>(OpenPreferenceStore(dataDirectory));
     store_ = store.get();
     platform::PlayerPrefs::SetStore(std::move(store));
+    if (progress.columns > 0) platform::PlayerPrefs::SetInt("ColumnCount", progress.columns);
+    if (progress.rows > 0) platform::PlayerPrefs::SetInt("RowCount", progress.rows);
+    if (progress.tutorialDone) platform::PlayerPrefs::SetInt("Tutorial", 3);
     platform::AudioListener::SetBackend(nullptr);
     platform::Haptics::SetBackend(nullptr);
     runtime_ = std::make_unique<platform::Runtime>(seed);
@@ -194,6 +198,28 @@ void TimedPlay::AdvanceLevelEnd() {
         return;
     }
     NextLevel();
+}
+
+int TimedPlay::AddColumnCopies(int copies) {
+    PlayerGrid* grid = platform::FindObjectOfType<PlayerGrid>();
+    if (!grid || grid->columns.empty()) return 0;
+    std::vector<platform::GameObject*> originals;
+    for (const platform::Ref<Column>& column : grid->columns)
+        if (Column* c = column.Get()) originals.push_back(&c->gameObject());
+    const float width = static_cast<float>(originals.size()) * grid->columnOffset;
+    int slots = 0;
+    for (int copy = 1; copy <= copies; ++copy)
+        for (platform::GameObject* original : originals) {
+            platform::GameObject& clone = runtime_->scene().Instantiate(*original, &grid->transform());
+            // Beside the board, alternately right and left of it.
+            const float side = copy % 2 == 1 ? 1.0f : -1.0f;
+            const float shift = side * width * static_cast<float>((copy + 1) / 2);
+            clone.transform().SetLocalPosition(original->transform().GetLocalPosition() +
+                                               glm::vec3(shift, 0, 0));
+            if (const Column* column = clone.GetComponent<Column>())
+                slots += static_cast<int>(column->mySlots.size());
+        }
+    return slots;
 }
 
 void TimedPlay::NextLevel() {

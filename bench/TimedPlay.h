@@ -52,8 +52,16 @@ public:
         bool Saved() const { return store.touchedRings; }
     };
 
+    // The saved progress the run starts from; zero leaves a value unset (a new player's).
+    struct Progress {
+        int columns = 0; // "ColumnCount", clamped by the game to its grid limits
+        int rows = 0;    // "RowCount"
+        bool tutorialDone = false;
+    };
+
     // Plays in `dataDirectory` (the preference file lives there) with the run's `seed`.
-    TimedPlay(const std::string& dataDirectory, uint64_t seed);
+    TimedPlay(const std::string& dataDirectory, uint64_t seed) : TimedPlay(dataDirectory, seed, Progress()) {}
+    TimedPlay(const std::string& dataDirectory, uint64_t seed, const Progress& progress);
     ~TimedPlay();
     TimedPlay(const TimedPlay&) = delete;
     TimedPlay& operator=(const TimedPlay&) = delete;
@@ -61,6 +69,11 @@ public:
     Frame Step();
     // Loads the next level at the next Step, as the upgrade panel's "NEXT LEVEL" does.
     void NextLevel();
+
+    // Lays copies of the grid's columns (their slots and keys) beside the board, `copies` times, as
+    // a board that many times wider would hold: objects the game does not play with, for the cost
+    // of a larger scene. Call it once the grid is laid out (Phase::Play); returns the slots added.
+    int AddColumnCopies(int copies);
 
     int LevelsFinished() const { return levelsFinished_; }
     int Taps() const { return taps_; }

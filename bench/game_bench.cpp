@@ -204,8 +204,75 @@ void SceneReload(benchmark::State& state) {
     }
 }
 
+// Logic per frame on the game's largest board (12x12, bought in full) and on a board of 24x24
+// slots, which the game does not allow: its scene is the 12x12 board with three copies of its
+// columns laid beside it (576 slots with their keys), the same objects a 24x24 grid would hold.
+// The copies are not played with: what they cost is what idle objects cost. One level is played,
+// from the end of the grid's layout until the level ends.
+constexpr int kLargeBoardSide = 12;         // the game's grid limits
+constexpr int kLargeBoardPlayFrames = 3600; // a minute of play at most
+constexpr int kLargeBoardWarmFrames = 120;  // after the copies are laid: their OnEnable tweens end
+
+void LogicOnBoard(benchmark::State& state) {
+    const int copies = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        TemporaryDirectory directory;
+        TimedPlay::Progress progress;
+        progress.columns = progress.rows = kLargeBoardSide;
+        progress.tutorialDone = true;
+        TimedPlay player(directory.Path(), 3, progress);
+        const int limit = bench::BenchMain::Smoke() ? 2000 : 4000;
+        int frame = 0;
+        for (; frame < limit && player.Step().phase != Phase::Play; ++frame) {
+        }
+        if (frame == limit) {
+            bench::BenchMain::Fail(state, "the grid was never laid out");
+            return;
+        }
+        const int slots = kLargeBoardSide * kLargeBoardSide + player.AddColumnCopies(copies);
+        const size_t objects = player.Runtime().scene().Objects().size();
+        const int warm = bench::BenchMain::Smoke() ? 10 : kLargeBoardWarmFrames;
+        const int play = bench::BenchMain::Smoke() ? 60 : kLargeBoardPlayFrames;
+        for (int i = 0; i < warm && player.LevelsFinished() == 0; ++i)
+            player.Step();
+        Samples logic, tick;
+        for (int i = 0; i < play && player.LevelsFinished() == 0; ++i) {
+            const TimedPlay::Frame f = player.Step();
+            if (f.phase != Phase::Play || f.Saved()) continue;
+            logic.Add(f.logicSeconds);
+            tick.Add(f.tickSeconds);
+        }
+        if (logic.Empty()) {
+            bench::BenchMain::Fail(state, "no frame of play was measured");
+            return;
+        }
+        state.SetIterationTime(logic.Median());
+        state.counters["slots"] = slots;
+        state.counters["objects"] = static_cast<double>(objects);
+        state.counters["median_us"] = logic.Median() * kMicro;
+        state.counters["p99_us"] = logic.Quantile(0.99) * kMicro;
+        state.counters["tick_median_us"] = tick.Median() * kMicro;
+        state.counters["frames"] = static_cast<double>(logic.Size());
+        const bool large = copies > 0;
+        const std::string side = large ? "24x24" : "12x12";
+        BenchReport::Set(state,
+                         "Game logic per frame, " + side + " board, frames without a save (median; p99)",
+                         BenchReport::Number(logic.Median() * kMicro) + " us; " +
+                             BenchReport::Number(logic.Quantile(0.99) * kMicro) + " us",
+                         large ? "<= 60 us median" : "<= 50 us median",
+                         BenchReport::Verdict(logic.Median() * kMicro <= (large ? 60 : 50)));
+    }
+}
+
 } // namespace
 
+BENCHMARK(LogicOnBoard)
+    ->ArgName("copies")
+    ->Arg(0)
+    ->Arg(3)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(GameLogicPerFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(HeapAllocationsPerFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveDataAtMerge)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);

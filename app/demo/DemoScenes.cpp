@@ -1,5 +1,6 @@
 #include "app/demo/DemoScenes.h"
 
+#include "app/demo/ClearScene.h"
 #include "app/demo/RenderDemo.h"
 #include "app/demo/UiDemo.h"
 
@@ -17,6 +18,7 @@ struct DemoScene {
 const DemoScene kDemoScenes[] = {
     {"render-demo", BuildRenderDemo},
     {"ui-demo", BuildUiDemo},
+    {"clear", BuildClearScene},
 };
 
 } // namespace

@@ -111,6 +111,7 @@ std::string FontAtlas::PrebuiltPath() {
 
 bool FontAtlas::Load(std::string& error, const std::string& prebuiltPath) {
     faces_.clear();
+    ++generation_;
     fontKey_ = 0xcbf29ce484222325ull;
     for (bool bold : {false, true}) {
         const std::string path = FontPath(bold);
@@ -209,6 +210,7 @@ bool FontAtlas::Adopt(std::vector<uint8_t> bytes) {
     dirtyFirst_ = dirtyLast_ = 0;
     resized_ = true;
     full_ = false;
+    ++generation_;
     return true;
 }
 
@@ -293,6 +295,7 @@ void FontAtlas::Grow() {
     shelfHeight_ = 0;
     size_ = bigger;
     resized_ = true;
+    ++generation_;
 }
 
 float FontAtlas::Kerning(char32_t left, char32_t right, bool bold) const {

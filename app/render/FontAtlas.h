@@ -20,6 +20,8 @@
 
 namespace frontend {
 
+class TextLayoutCache; // TextLayout.h
+
 class FontAtlas {
 public:
     static constexpr float kGlyphPixels = 64; // ascent to descent of a rasterised glyph
@@ -69,6 +71,15 @@ public:
     bool TakeResized();
     // Rows changed since the last call, [first, last); false when nothing changed.
     bool TakeDirtyRows(int& first, int& last);
+    // Changes whenever texture coordinates computed before may no longer hold (fonts loaded, a
+    // prebuilt image adopted, the image grown): text laid out before then is laid out again.
+    uint32_t Generation() const { return generation_; }
+
+    // The texts laid out with this atlas (TextLayout.cpp): made there on first use, gone with the
+    // atlas. The atlas itself never looks inside.
+    using LayoutCachePtr = std::unique_ptr<TextLayoutCache, void (*)(TextLayoutCache*)>;
+    LayoutCachePtr& LayoutCache() { return layouts_; }
+    const TextLayoutCache* LayoutCache() const { return layouts_.get(); }
 
 private:
     struct Face;
@@ -87,6 +98,8 @@ private:
     bool full_ = false;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;
     uint64_t fontKey_ = 0; // of the font files' contents, to match a prebuilt atlas
+    uint32_t generation_ = 0;
+    LayoutCachePtr layouts_{nullptr, nullptr};
 };
 
 } // namespace frontend

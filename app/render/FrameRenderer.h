@@ -2,6 +2,18 @@
 // the size of platform::Screen, resolves it, and draws the frame's draw list (UiRenderer) over
 // the resolved image.
 //
+// A panel lays a veil over the whole screen (a flat rectangle covering it) and draws its card
+// above. What lies under the last veil (the 3D scene, its particles and the interface items up to
+// and with the veil) is kept as a layer of the target, and later frames start from it while it
+// would look the same: nothing under the veil changed its look (as platform::FrameChange counts
+// the look) and nothing drawn moved by FrameChange::VisiblePixels() or more on screen since the
+// layer was drawn. An open panel then costs its own items, not the scene again (and nothing
+// while those stay the same too); keys rocking slowly under it are drawn again a few times a
+// second, as an interactive window draws them.
+//
+// The interface's programs are drawn once, invisibly, over the frames after the first (a few a
+// frame), so that opening a panel never waits for a software rasteriser to compile one.
+//
 // Needs a current GL context with the gl:: functions loaded (a Display).
 #pragma once
 
@@ -11,7 +23,15 @@
 #include "app/render/SceneRenderer.h"
 #include "app/render/UiRenderer.h"
 
+#include "platform/render/DrawList.h"
+#include "platform/render/LookDigest.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace frontend {
 
@@ -25,14 +45,42 @@ public:
 
     const FrameTarget& Target() const { return target_; }
     FontAtlas& Atlas() { return atlas_; }
+    UiRenderer& Ui() { return ui_; }
+
+    // How the last frame came about: the scene drawn and no veil, the scene drawn and kept under
+    // a veil, a kept layer used again with the items above it drawn over, or nothing drawn (the
+    // target already held this very frame: the same layer, the same items above).
+    enum class Under { Drawn, DrawnAndKept, Reused, Unchanged };
+    Under LastUnder() const { return lastUnder_; }
+
+    // Items [0, n) of `items` lie under the last veil (n counts the veil); 0 without one. A veil
+    // is a rectangle with no border or shadow and some colour covering the whole `size`.
+    static size_t UnderVeil(std::span<const platform::UiItem> items, glm::ivec2 size);
+    // Programs warmed per frame until all are: each costs a software rasteriser a few milliseconds.
+    static constexpr int kWarmPerFrame = 2;
 
 private:
+    // The look of the scene and of the first `under` items, and where the scene's things stand
+    // (into now_).
+    uint64_t LookUnder(const platform::DrawList& list, size_t under);
+    // Whether the kept layer shows this frame's scene and items under the veil.
+    bool LayerHolds(uint64_t look);
+
     FontAtlas atlas_;
     FrameTarget target_;
     FontTexture fontTexture_;
     SceneRenderer scene_;
     UiRenderer ui_;
     int samples_ = 0;
+    uint64_t keptLook_ = 0;
+    uint64_t shownLook_ = 0; // the layer's look and the items above, of the frame in the target
+    bool shownValid_ = false;
+    Under lastUnder_ = Under::Drawn;
+    glm::mat4 viewProjection_{1};
+    // Where the scene's things stood when the layer was drawn, and stand now; kept for their room:
+    // no allocation once grown.
+    std::vector<platform::DrawnPlace> kept_, now_;
+    platform::MeshBounds meshes_;
 };
 
 } // namespace frontend

@@ -37,10 +37,13 @@ FrameTarget::~FrameTarget() {
 void FrameTarget::Release() {
     if (drawFbo_ && drawFbo_ != resolveFbo_) gl::DeleteFramebuffers(1, &drawFbo_);
     if (resolveFbo_) gl::DeleteFramebuffers(1, &resolveFbo_);
-    for (GLuint* rb : {&drawColor_, &drawDepth_, &resolveColor_, &resolveDepth_})
+    if (layerFbo_) gl::DeleteFramebuffers(1, &layerFbo_);
+    for (GLuint* rb : {&drawColor_, &drawDepth_, &resolveColor_, &resolveDepth_, &layerColor_})
         if (*rb) gl::DeleteRenderbuffers(1, rb);
     drawFbo_ = drawColor_ = drawDepth_ = resolveFbo_ = resolveColor_ = resolveDepth_ = 0;
+    layerFbo_ = layerColor_ = 0;
     hasFrame_ = false;
+    layerKept_ = false;
 }
 
 bool FrameTarget::Prepare(glm::ivec2 size, int samples, std::string& error) {
@@ -92,6 +95,37 @@ void FrameTarget::Resolve() const {
         gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
         gl::BlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    gl::Viewport(0, 0, size_.x, size_.y);
+}
+
+bool FrameTarget::KeepLayer(std::string& error) {
+    layerKept_ = false;
+    if (!resolveFbo_) {
+        error = "no frame to keep";
+        return false;
+    }
+    if (!layerFbo_) {
+        gl::GenFramebuffers(1, &layerFbo_);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, layerFbo_);
+        layerColor_ = MakeRenderbuffer(GL_RGBA8, size_, 0);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layerColor_);
+        if (!Complete(layerFbo_, "kept layer", error)) return false;
+    }
+    // The same size and format both ways: a plain copy of the pixels.
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, layerFbo_);
+    gl::BlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    gl::Viewport(0, 0, size_.x, size_.y);
+    layerKept_ = true;
+    return true;
+}
+
+void FrameTarget::RestoreLayer() const {
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, layerFbo_);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    gl::BlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl::BindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     gl::Viewport(0, 0, size_.x, size_.y);
 }

@@ -1,5 +1,6 @@
 // FrameTarget: the framebuffer a frame is drawn into, multisampled when asked, with a resolved
-// single-sample copy that screenshots read and the window shows.
+// single-sample copy that screenshots read and the window shows; and a kept layer, a copy of a
+// resolved picture that later frames can start from instead of drawing it again.
 #pragma once
 
 #include "app/render/Gl.h"
@@ -32,13 +33,24 @@ public:
     // The resolved image, rows from the top.
     RgbImage Read() const;
 
+    // Copies the resolved image into the kept layer (made at the first use and at each new size).
+    bool KeepLayer(std::string& error);
+    // Copies the kept layer into the resolved image and binds that for drawing, with a viewport
+    // over all of it. Only while HasLayer().
+    void RestoreLayer() const;
+    // A layer kept at the current size (buffers made again forget it).
+    bool HasLayer() const { return layerKept_; }
+    void ForgetLayer() { layerKept_ = false; }
+
 private:
     void Release();
     glm::ivec2 size_{0};
     int samples_ = -1;
     GLuint drawFbo_ = 0, drawColor_ = 0, drawDepth_ = 0;
     GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
+    GLuint layerFbo_ = 0, layerColor_ = 0;
     bool hasFrame_ = false;
+    bool layerKept_ = false;
 };
 
 } // namespace frontend

@@ -26,6 +26,14 @@ uint64_t KeyOf(platform::ObjectId id) {
 // Used when the scene has no light: from above, slightly from the left and the viewer's side.
 const glm::vec3 kDefaultLightDirection = glm::normalize(glm::vec3(0.35f, -0.8f, 0.5f));
 
+// Equal depths keep the walk's order, as a stable sort would, without its buffer.
+template <class Item> bool NearerFirst(const Item& a, const Item& b) {
+    return a.depth < b.depth || (a.depth == b.depth && a.order < b.order);
+}
+template <class Item> bool FartherFirst(const Item& a, const Item& b) {
+    return a.depth > b.depth || (a.depth == b.depth && a.order < b.order);
+}
+
 } // namespace
 
 SceneRenderer::~SceneRenderer() {
@@ -48,20 +56,19 @@ void SceneRenderer::Release(GpuMesh& gpu) {
 
 bool SceneRenderer::Init(std::string& error) {
     if (!mesh_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
-    if (!text_.Build("text", shaders::kTextVertex, shaders::kTextFragment, error)) return false;
+    if (!text_.Build("world labels", shaders::kTextVertex, shaders::kTextFragment, error)) return false;
     if (!billboard_.Build("billboard", shaders::kBillboardVertex, shaders::kBillboardFragment, error))
         return false;
     meshUniforms_ = {
         mesh_.Uniform("uModel"),      mesh_.Uniform("uNormalMatrix"), mesh_.Uniform("uViewProjection"),
         mesh_.Uniform("uColor"),      mesh_.Uniform("uLit"),          mesh_.Uniform("uToLight"),
         mesh_.Uniform("uLightColor"), mesh_.Uniform("uAmbient"),      mesh_.Uniform("uCameraPosition")};
-    textUniforms_ = {text_.Uniform("uModel"),       text_.Uniform("uViewProjection"),
-                     text_.Uniform("uAtlas"),       text_.Uniform("uEdge"),
-                     text_.Uniform("uOutlineEdge"), text_.Uniform("uOutlineColor")};
+    textUniforms_ = {text_.Uniform("uViewProjection"), text_.Uniform("uAtlas"), text_.Uniform("uEdge")};
     billboardViewProjection_ = billboard_.Uniform("uViewProjection");
 
-    // Text: position (2), atlas coordinate (2), colour (4).
-    gl::MakeFloatVertexArray({2, 2, 4}, textVao_, textVbo_);
+    // Labels: position (3), atlas coordinate (2), colour (4), outline colour (4), outline edge (1).
+    static_assert(sizeof(LabelVertex) == 14 * sizeof(float), "the attributes below cover the vertex");
+    gl::MakeFloatVertexArray({3, 2, 4, 4, 1}, textVao_, textVbo_);
     // Billboards: position (3), corner in [-1, 1] (2), colour (4).
     gl::MakeFloatVertexArray({3, 2, 4}, billboardVao_, billboardVbo_);
     gl::BindVertexArray(0);
@@ -69,21 +76,57 @@ bool SceneRenderer::Init(std::string& error) {
 }
 
 platform::Camera* SceneRenderer::ViewCamera(platform::Scene& scene) {
-    std::vector<platform::Camera*> cameras;
-    scene.FindObjectsOfType(cameras);
+    platform::Camera* main = nullptr;
     platform::Camera* first = nullptr;
-    for (platform::Camera* c : cameras) {
-        if (!c->enabled()) continue;
-        if (c->gameObject().tag == "MainCamera") return c;
-        if (!first) first = c;
+    scene.ForEachObjectOfType<platform::Camera>([&](platform::Camera& c) {
+        if (!c.enabled()) return;
+        if (!main && c.gameObject().tag == "MainCamera") main = &c;
+        if (!first) first = &c;
+    });
+    return main ? main : first;
+}
+
+void SceneRenderer::Collect(platform::Scene& scene) {
+    renderers_.clear();
+    labels_.clear();
+    camera_ = nullptr;
+    light_ = nullptr;
+    // Room for every object of the scene, inactive ones too (pooled keys, hidden panels), taken
+    // when a scene is built rather than in a later frame of play where more of them show.
+    const size_t room = 2 * scene.Objects().size();
+    if (renderers_.capacity() < room) renderers_.reserve(room);
+    if (labels_.capacity() < room) labels_.reserve(room);
+    if (opaque_.capacity() < room) opaque_.reserve(room);
+    if (blended_.capacity() < room) blended_.reserve(room);
+    if (batched_.capacity() < room) batched_.reserve(room);
+    platform::Camera* firstCamera = nullptr;
+    for (const auto& object : scene.Objects()) {
+        if (object->IsDestroyed() || !object->activeInHierarchy()) continue;
+        for (const auto& component : object->Components()) {
+            platform::Component* c = component.get();
+            if (c->IsDestroyed()) continue;
+            if (const auto* r = platform::ComponentCast<platform::Renderer>(c)) {
+                renderers_.push_back(r);
+            } else if (const auto* l = platform::ComponentCast<platform::Label>(c)) {
+                labels_.push_back(l);
+            } else if (auto* camera = platform::ComponentCast<platform::Camera>(c)) {
+                if (!camera->enabled()) continue;
+                if (!camera_ && object->tag == "MainCamera") camera_ = camera;
+                if (!firstCamera) firstCamera = camera;
+            } else if (const auto* light = platform::ComponentCast<platform::Light>(c)) {
+                if (!light_) light_ = light;
+            }
+        }
     }
-    return first;
+    if (!camera_) camera_ = firstCamera;
 }
 
 void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& fontTexture,
                          const std::vector<platform::Billboard>& billboards) {
     ++frame_;
-    platform::Camera* camera = ViewCamera(scene);
+    stats_ = {};
+    Collect(scene);
+    platform::Camera* camera = camera_;
     const platform::Color background =
         camera ? camera->backgroundColor : platform::Color(0.1f, 0.1f, 0.15f, 1);
     gl::ClearColor(background.r, background.g, background.b, 1);
@@ -99,37 +142,34 @@ void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& 
     cameraPosition_ = camera->transform().GetPosition();
     auto viewDepth = [&](const glm::vec3& world) { return -(view * glm::vec4(world, 1)).z; };
 
-    std::vector<platform::Renderer*> renderers;
-    scene.FindObjectsOfType(renderers);
-    std::vector<Item> opaque, blended;
-    for (const platform::Renderer* r : renderers) {
+    opaque_.clear();
+    blended_.clear();
+    uint32_t order = 0;
+    for (const platform::Renderer* r : renderers_) {
         if (!r->enabled() || !r->mesh || r->mesh->indices.empty()) continue;
         const platform::Material* m = r->DrawnMaterial();
         if (m && m->IsTransparent()) {
-            if (m->color.a > 0) blended.push_back({r, nullptr, viewDepth(r->transform().GetPosition())});
+            if (m->color.a > 0)
+                blended_.push_back({r, nullptr, viewDepth(r->transform().GetPosition()), order++});
         } else {
-            opaque.push_back({r, nullptr, viewDepth(r->transform().GetPosition())});
+            opaque_.push_back({r, nullptr, viewDepth(r->transform().GetPosition()), order++});
         }
     }
-    std::vector<platform::Label*> labels;
-    scene.FindObjectsOfType(labels);
-    for (const platform::Label* l : labels) {
+    for (const platform::Label* l : labels_) {
         // Labels under a canvas are interface text, drawn by the interface.
         if (!l->enabled() || l->text.empty() || l->fontSize <= 0 ||
             dynamic_cast<const platform::RectTransform*>(&l->transform()))
             continue;
-        blended.push_back({nullptr, l, viewDepth(l->transform().GetPosition())});
+        blended_.push_back({nullptr, l, viewDepth(l->transform().GetPosition()), order++});
     }
     // Nearest opaque first, so that what they hide fails the depth test before it is shaded.
-    std::stable_sort(opaque.begin(), opaque.end(),
-                     [](const Item& a, const Item& b) { return a.depth < b.depth; });
-    std::stable_sort(blended.begin(), blended.end(),
-                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    std::sort(opaque_.begin(), opaque_.end(), NearerFirst<Item>);
+    std::sort(blended_.begin(), blended_.end(), FartherFirst<Item>);
 
     glm::vec3 lightDirection = kDefaultLightDirection;
     glm::vec3 lightColor(1.0f, 0.97f, 0.92f);
     glm::vec3 ambient(0.42f, 0.44f, 0.5f);
-    if (const auto* light = scene.FindObjectOfType<platform::Light>(); light && light->enabled()) {
+    if (const platform::Light* light = light_; light && light->enabled()) {
         lightDirection = glm::normalize(light->transform().Forward());
         lightColor = glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
         ambient = {light->ambient.r, light->ambient.g, light->ambient.b};
@@ -144,6 +184,7 @@ void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& 
     text_.Use();
     gl::UniformMatrix4fv(textUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
     gl::Uniform1i(textUniforms_.atlas, 0);
+    gl::Uniform1f(textUniforms_.edge, FontAtlas::kEdgeValue);
 
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
@@ -155,7 +196,7 @@ void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& 
     // thousand triangles lets its threads draw while the rest is submitted.
     constexpr size_t kFlushIndices = 3 * 4096;
     size_t submitted = 0;
-    for (const Item& item : opaque) {
+    for (const Item& item : opaque_) {
         submitted += DrawMesh(*item.renderer);
         if (submitted >= kFlushIndices) {
             gl::Flush();
@@ -166,14 +207,18 @@ void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& 
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
-    for (const Item& item : blended) {
+    labelVertices_.clear();
+    batched_.clear();
+    for (const Item& item : blended_) {
         if (item.renderer) {
+            DrawLabels(atlas, fontTexture); // the labels behind it first
             mesh_.Use();
             DrawMesh(*item.renderer);
         } else {
-            DrawLabel(*item.label, atlas, fontTexture);
+            AddLabel(*item.label, atlas);
         }
     }
+    DrawLabels(atlas, fontTexture);
     DrawBillboards(billboards, view);
 
     gl::DepthMask(GL_TRUE);
@@ -240,7 +285,8 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const platform::Renderer& renderer
         gpu.lastUsed = frame_;
         return &gpu;
     }
-    std::vector<glm::vec3> positions = mesh.positions;
+    std::vector<glm::vec3>& positions = deformed_;
+    positions.assign(mesh.positions.begin(), mesh.positions.end());
     const std::vector<float>& weights = skinned->BlendShapeWeights();
     for (size_t s = 0; s < weights.size() && s < mesh.blendShapes.size(); ++s) {
         if (weights[s] == 0) continue;
@@ -277,10 +323,24 @@ size_t SceneRenderer::DrawMesh(const platform::Renderer& renderer) {
     gl::Uniform1i(meshUniforms_.lit, !material || material->lit ? 1 : 0);
     gl::BindVertexArray(gpu->vao);
     gl::DrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.meshDraws;
     return static_cast<size_t>(gpu->indexCount);
 }
 
-void SceneRenderer::DrawLabel(const platform::Label& label, FontAtlas& atlas, FontTexture& fontTexture) {
+void SceneRenderer::AddLabel(const platform::Label& label, FontAtlas& atlas) {
+    batched_.push_back(&label);
+    uint32_t generation = atlas.Generation();
+    AppendGlyphs(label, atlas);
+    // Each rebuild makes room for more characters, so this ends; in practice it runs once.
+    while (generation != atlas.Generation()) {
+        generation = atlas.Generation();
+        labelVertices_.clear();
+        for (const platform::Label* again : batched_)
+            AppendGlyphs(*again, atlas);
+    }
+}
+
+void SceneRenderer::AppendGlyphs(const platform::Label& label, FontAtlas& atlas) {
     TextStyle style;
     style.lineHeight = label.fontSize;
     style.color = label.color;
@@ -290,25 +350,10 @@ void SceneRenderer::DrawLabel(const platform::Label& label, FontAtlas& atlas, Fo
     style.verticalAlignment = label.verticalAlignment;
     const TextBlock block = LayoutText(atlas, label.text, style);
     if (block.glyphs.empty()) return;
-    fontTexture.Sync(atlas);
+    ++stats_.labels;
     // Too wide for its limit: smaller about the anchor, which is the layout's origin. The outline
     // is a width in atlas pixels, so it shrinks with the text.
     const float fit = FitToWidth(block, label.maxWidth);
-
-    scratch_.clear();
-    for (const LaidGlyph& laid : block.glyphs) {
-        LaidGlyph g = laid;
-        g.min *= fit;
-        g.max *= fit;
-        const float corners[6][4] = {
-            {g.min.x, g.min.y, g.uvMin.x, g.uvMin.y}, {g.max.x, g.min.y, g.uvMax.x, g.uvMin.y},
-            {g.max.x, g.max.y, g.uvMax.x, g.uvMax.y}, {g.min.x, g.min.y, g.uvMin.x, g.uvMin.y},
-            {g.max.x, g.max.y, g.uvMax.x, g.uvMax.y}, {g.min.x, g.max.y, g.uvMin.x, g.uvMax.y},
-        };
-        for (const auto& v : corners)
-            scratch_.insert(scratch_.end(),
-                            {v[0], v[1], v[2], v[3], g.color.r, g.color.g, g.color.b, g.color.a});
-    }
     float outlineEdge = 1.0f;
     if (label.outlineWidth > 0 && block.unitsPerAtlasPixel > 0) {
         const float atlasPixels =
@@ -316,24 +361,45 @@ void SceneRenderer::DrawLabel(const platform::Label& label, FontAtlas& atlas, Fo
         outlineEdge = FontAtlas::kEdgeValue - atlasPixels * FontAtlas::kValuePerPixel;
     }
     const glm::mat4 model = label.transform().GetLocalToWorldMatrix();
+    const platform::Color& outline = label.outlineColor;
+    for (const LaidGlyph& laid : block.glyphs) {
+        const glm::vec2 min = laid.min * fit, max = laid.max * fit;
+        const float corners[6][4] = {
+            {min.x, min.y, laid.uvMin.x, laid.uvMin.y}, {max.x, min.y, laid.uvMax.x, laid.uvMin.y},
+            {max.x, max.y, laid.uvMax.x, laid.uvMax.y}, {min.x, min.y, laid.uvMin.x, laid.uvMin.y},
+            {max.x, max.y, laid.uvMax.x, laid.uvMax.y}, {min.x, max.y, laid.uvMin.x, laid.uvMax.y},
+        };
+        const platform::Color& c = laid.color;
+        for (const auto& k : corners) {
+            const glm::vec4 world = model * glm::vec4(k[0], k[1], 0.0f, 1.0f);
+            labelVertices_.push_back({{world.x, world.y, world.z},
+                                      {k[2], k[3]},
+                                      {c.r, c.g, c.b, c.a},
+                                      {outline.r, outline.g, outline.b, outline.a},
+                                      outlineEdge});
+        }
+    }
+}
+
+void SceneRenderer::DrawLabels(FontAtlas& atlas, FontTexture& fontTexture) {
+    if (labelVertices_.empty()) return batched_.clear();
+    fontTexture.Sync(atlas); // glyphs the batch's layouts added
     text_.Use();
     fontTexture.Bind();
-    gl::UniformMatrix4fv(textUniforms_.model, 1, GL_FALSE, glm::value_ptr(model));
-    gl::Uniform1f(textUniforms_.edge, FontAtlas::kEdgeValue);
-    gl::Uniform1f(textUniforms_.outlineEdge, outlineEdge);
-    gl::Uniform4f(textUniforms_.outlineColor, label.outlineColor.r, label.outlineColor.g,
-                  label.outlineColor.b, label.outlineColor.a);
     gl::Disable(GL_CULL_FACE);
     // Labels usually sit on a face; pull them forward in depth so they never fight it.
     gl::Enable(GL_POLYGON_OFFSET_FILL);
     gl::PolygonOffset(-1, -4);
     gl::BindVertexArray(textVao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, textVbo_);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
-                   GL_STREAM_DRAW);
-    gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 8));
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(labelVertices_.size() * sizeof(LabelVertex)),
+                   labelVertices_.data(), GL_STREAM_DRAW);
+    gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(labelVertices_.size()));
+    ++stats_.labelDraws;
     gl::Disable(GL_POLYGON_OFFSET_FILL);
     gl::Enable(GL_CULL_FACE);
+    labelVertices_.clear();
+    batched_.clear();
 }
 
 void SceneRenderer::DrawBillboards(const std::vector<platform::Billboard>& billboards,
@@ -342,14 +408,14 @@ void SceneRenderer::DrawBillboards(const std::vector<platform::Billboard>& billb
     // Camera axes in the world: rows of the view's rotation (the view mirrors z, not x or y).
     const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
     const glm::vec3 up(view[0][1], view[1][1], view[2][1]);
-    std::vector<const platform::Billboard*> order;
-    order.reserve(billboards.size());
-    for (const platform::Billboard& b : billboards)
-        order.push_back(&b);
-    auto depth = [&](const platform::Billboard* b) { return -(view * glm::vec4(b->position, 1)).z; };
-    std::stable_sort(order.begin(), order.end(), [&](auto* a, auto* b) { return depth(a) > depth(b); });
+    billboardOrder_.clear();
+    for (size_t i = 0; i < billboards.size(); ++i)
+        billboardOrder_.push_back(
+            {nullptr, nullptr, -(view * glm::vec4(billboards[i].position, 1)).z, static_cast<uint32_t>(i)});
+    std::sort(billboardOrder_.begin(), billboardOrder_.end(), FartherFirst<Item>);
     scratch_.clear();
-    for (const platform::Billboard* b : order) {
+    for (const Item& item : billboardOrder_) {
+        const platform::Billboard* b = &billboards[item.order];
         const float half = b->size * 0.5f;
         const float angle = glm::radians(b->rotation);
         const float c = std::cos(angle), s = std::sin(angle);
@@ -370,6 +436,7 @@ void SceneRenderer::DrawBillboards(const std::vector<platform::Billboard>& billb
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
                    GL_STREAM_DRAW);
     gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 9));
+    ++stats_.billboardDraws;
 }
 
 void SceneRenderer::Evict() {

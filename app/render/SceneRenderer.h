@@ -4,6 +4,13 @@
 //   2. transparent renderers and world-space labels, sorted back to front, blended
 //   3. particle billboards of the frame's draw list, blended, depth tested
 //
+// What it draws is found in one walk over the scene a frame, into lists kept from frame to frame.
+// Labels that follow one another in the back-to-front order (no transparent mesh between them)
+// are drawn together: their glyph quads, placed in the world on the CPU, go into one vertex
+// buffer and one draw call, in that order, so they blend as if drawn one by one. Their layout
+// comes from the atlas's cache (TextLayout.h). A drawn frame allocates nothing once every mesh,
+// text and list has been seen.
+//
 // Skinned meshes with non-zero blend-shape weights are deformed on the CPU each frame
 // (position += delta * weight / 100, weights not clamped). Meshes are uploaded on first use and
 // again when their version changes; buffers unused for a while are released.
@@ -25,6 +32,7 @@
 namespace platform {
 class Camera;
 class Label;
+class Light;
 class Renderer;
 class Scene;
 } // namespace platform
@@ -47,6 +55,16 @@ public:
     // The camera the frame is drawn with: the main camera, else the first enabled one.
     static platform::Camera* ViewCamera(platform::Scene& scene);
 
+    // What the last Draw drew, for tests and measurements.
+    struct FrameStats {
+        int meshDraws = 0;  // draw calls of mesh renderers, opaque and transparent
+        int labels = 0;     // world labels with something to draw
+        int labelDraws = 0; // the draw calls they took
+        int billboardDraws = 0;
+        int DrawCalls() const { return meshDraws + labelDraws + billboardDraws; }
+    };
+    const FrameStats& LastFrame() const { return stats_; }
+
 private:
     struct GpuMesh {
         platform::MeshPtr mesh; // kept so the address stays unique while cached
@@ -59,14 +77,30 @@ private:
     struct Item {
         const platform::Renderer* renderer = nullptr;
         const platform::Label* label = nullptr;
-        float depth = 0; // distance along the view direction
+        float depth = 0;    // distance along the view direction
+        uint32_t order = 0; // in the scene walk, renderers before labels: equal depths keep it
+    };
+    // A glyph corner of a world label, in the world.
+    struct LabelVertex {
+        float position[3];
+        float uv[2];
+        float color[4];
+        float outlineColor[4];
+        float outlineEdge; // field value of the outline's outer edge (>= the glyph edge: none)
     };
 
     GpuMesh* Upload(const platform::Renderer& renderer);
     void Fill(GpuMesh& gpu, const platform::Mesh& mesh, const std::vector<glm::vec3>& positions);
     // Returns the number of indices drawn.
     size_t DrawMesh(const platform::Renderer& renderer);
-    void DrawLabel(const platform::Label& label, FontAtlas& atlas, FontTexture& fontTexture);
+    // Walks the scene once: the view camera, the light, renderers and labels.
+    void Collect(platform::Scene& scene);
+    // Adds a label's glyphs to the pending batch; DrawLabels draws the batch. When laying the
+    // label out rebuilds the atlas (new characters that did not fit), the glyphs already in the
+    // batch point at old places in it: the whole batch is laid out again.
+    void AddLabel(const platform::Label& label, FontAtlas& atlas);
+    void AppendGlyphs(const platform::Label& label, FontAtlas& atlas);
+    void DrawLabels(FontAtlas& atlas, FontTexture& fontTexture);
     void DrawBillboards(const std::vector<platform::Billboard>& billboards, const glm::mat4& view);
     void Evict();
     static void Release(GpuMesh& gpu);
@@ -75,7 +109,7 @@ private:
         GLint model, normalMatrix, viewProjection, color, lit, toLight, lightColor, ambient, cameraPosition;
     };
     struct TextUniforms {
-        GLint model, viewProjection, atlas, edge, outlineEdge, outlineColor;
+        GLint viewProjection, atlas, edge;
     };
 
     ShaderProgram mesh_, text_, billboard_;
@@ -89,6 +123,17 @@ private:
     glm::vec3 cameraPosition_{0};
     uint64_t frame_ = 0;
     std::vector<float> scratch_;
+    std::vector<glm::vec3> deformed_; // a skinned mesh's positions with its blend shapes
+    // The frame's walk and draw lists, kept for their capacity.
+    platform::Camera* camera_ = nullptr;
+    const platform::Light* light_ = nullptr;
+    std::vector<const platform::Renderer*> renderers_;
+    std::vector<const platform::Label*> labels_;
+    std::vector<Item> opaque_, blended_;
+    std::vector<LabelVertex> labelVertices_;      // the pending label batch
+    std::vector<const platform::Label*> batched_; // its labels, in order
+    std::vector<Item> billboardOrder_;            // depth and index of each billboard
+    FrameStats stats_;
 };
 
 } // namespace frontend

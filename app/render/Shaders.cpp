@@ -59,17 +59,22 @@ void main() {
 )";
 
 const char* const kTextVertex = R"(#version 300 es
-layout(location = 0) in vec2 aPosition;
+layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-uniform mat4 uModel;
+layout(location = 3) in vec4 aOutlineColor;
+layout(location = 4) in float aOutlineEdge;
 uniform mat4 uViewProjection;
 out vec2 vUv;
 out vec4 vColor;
+flat out vec4 vOutlineColor;
+flat out float vOutlineEdge;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    gl_Position = uViewProjection * (uModel * vec4(aPosition, 0.0, 1.0));
+    vOutlineColor = aOutlineColor;
+    vOutlineEdge = aOutlineEdge;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
@@ -77,18 +82,18 @@ const char* const kTextFragment = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
+flat in vec4 vOutlineColor;
+flat in float vOutlineEdge; // field value of the outline's outer edge (>= uEdge: no outline)
 uniform sampler2D uAtlas;
 uniform float uEdge;        // field value of the glyph edge
-uniform float uOutlineEdge; // field value of the outline's outer edge (>= uEdge: no outline)
-uniform vec4 uOutlineColor;
 out vec4 fragColor;
 void main() {
     float d = texture(uAtlas, vUv).r;
     float w = max(fwidth(d) * 0.7, 1e-4);
     float fill = smoothstep(uEdge - w, uEdge + w, d);
-    float outer = uOutlineEdge < uEdge ? smoothstep(uOutlineEdge - w, uOutlineEdge + w, d) : 0.0;
+    float outer = vOutlineEdge < uEdge ? smoothstep(vOutlineEdge - w, vOutlineEdge + w, d) : 0.0;
     vec4 body = vec4(vColor.rgb, 1.0) * vColor.a * fill;
-    vec4 rim = vec4(uOutlineColor.rgb, 1.0) * uOutlineColor.a * outer * (1.0 - fill);
+    vec4 rim = vec4(vOutlineColor.rgb, 1.0) * vOutlineColor.a * outer * (1.0 - fill);
     fragColor = body + rim;
 }
 )";
@@ -315,6 +320,16 @@ void main() {
 )";
 
 } // namespace
+
+const char* const kUiSolidFragment = R"(#version 300 es
+precision highp float;
+in vec4 vColor;
+in vec4 vBorderColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor.rgb, 1.0) * vColor.a + vBorderColor;
+}
+)";
 
 std::string UiFragment(UiVariant variant) {
     std::string source = "#version 300 es\n";

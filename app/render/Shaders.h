@@ -10,7 +10,8 @@ namespace frontend::shaders {
 // highlight, so rounded edges read as rounded.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
-// World-space text from the distance-field atlas, with an optional outline.
+// World labels, many in one draw: glyph quads placed in the world on the CPU, each with its
+// label's outline; the distance field is cut as the interface's glyphs are.
 extern const char* const kTextVertex;
 extern const char* const kTextFragment;
 // Camera-facing particle quads: soft round dots.
@@ -26,5 +27,10 @@ struct UiVariant {
     bool shadow = false; // the shape casts its soft shadow
 };
 std::string UiFragment(UiVariant variant);
+// The flat inside of a box, where its distance function is known to be fully in: the fill
+// colour premultiplied, plus a constant premultiplied colour in the border colour attribute (the
+// shadow a translucent fill lets through; zero otherwise). Equal, pixel for pixel, to what the
+// box's own program draws there.
+extern const char* const kUiSolidFragment;
 
 } // namespace frontend::shaders

@@ -37,16 +37,23 @@ UiRenderer::Program* UiRenderer::Use(int variant, std::string& error) {
     static_assert(static_cast<int>(platform::IconKind::Check) + 1 == kShapes, "a program for every icon");
     Program& p = programs_[static_cast<size_t>(variant)];
     if (!p.program.Id()) {
-        shaders::UiVariant v;
-        v.glyph = variant == kGlyphVariant;
-        if (!v.glyph) {
-            v.shape = (variant - 1) / 2;
-            v.shadow = (variant - 1) % 2 == 1;
+        bool built = false;
+        if (variant == kFlatVariant) {
+            built = p.program.Build("interface flat inside", shaders::kUiVertex, shaders::kUiSolidFragment,
+                                    error);
+        } else {
+            shaders::UiVariant v;
+            v.glyph = variant == kGlyphVariant;
+            if (!v.glyph) {
+                v.shape = (variant - 1) / 2;
+                v.shadow = (variant - 1) % 2 == 1;
+            }
+            const std::string name =
+                v.glyph ? std::string("interface glyph")
+                        : "interface shape " + std::to_string(v.shape) + (v.shadow ? " with shadow" : "");
+            built = p.program.Build(name, shaders::kUiVertex, shaders::UiFragment(v), error);
         }
-        const std::string name =
-            v.glyph ? std::string("interface glyph")
-                    : "interface shape " + std::to_string(v.shape) + (v.shadow ? " with shadow" : "");
-        if (!p.program.Build(name, shaders::kUiVertex, shaders::UiFragment(v), error)) return nullptr;
+        if (!built) return nullptr;
         p.screen = p.program.Uniform("uScreen");
         p.atlas = p.program.Uniform("uAtlas");
     }
@@ -54,10 +61,11 @@ UiRenderer::Program* UiRenderer::Use(int variant, std::string& error) {
     return &p;
 }
 
-void UiRenderer::Emit(int variant, glm::vec2 min, glm::vec2 max, const Vertex& prototype, glm::vec2 centre,
-                      glm::vec2 uvMin, glm::vec2 uvMax) {
-    if (runs_.empty() || runs_.back().variant != variant)
-        runs_.push_back({variant, static_cast<GLint>(vertices_.size()), 0});
+void UiRenderer::Emit(int variant, bool blend, glm::vec2 min, glm::vec2 max, const Vertex& prototype,
+                      glm::vec2 centre, glm::vec2 uvMin, glm::vec2 uvMax) {
+    if (!(max.x > min.x && max.y > min.y)) return;
+    if (runs_.empty() || runs_.back().variant != variant || runs_.back().blend != blend)
+        runs_.push_back({variant, blend, static_cast<GLint>(vertices_.size()), 0});
     const glm::vec2 corners[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
     for (const glm::vec2& k : corners) {
         Vertex v = prototype;
@@ -108,9 +116,61 @@ void UiRenderer::AddQuad(const platform::UiQuad& q) {
     Put(v.borderColor, q.borderColor);
     // Room for the antialiased edge and for the shadow, which falls a little below the shape.
     const float pad = 1.5f + (shadow > 0 ? shadow * 1.4f : 0.0f);
+    const int variant = ShapeVariant(shape, shadow > 0);
+    if (shape == 0 && splitBoxes && AddSplitBox(variant, lo, hi, pad, radius, border, shadow, v)) return;
     const glm::vec2 centre = (lo + hi) * 0.5f;
-    Emit(ShapeVariant(shape, shadow > 0), lo - glm::vec2(pad), hi + glm::vec2(pad), v, centre, {0, 0},
-         {0, 0});
+    Emit(variant, true, lo - glm::vec2(pad), hi + glm::vec2(pad), v, centre, {0, 0}, {0, 0});
+}
+
+bool UiRenderer::AddSplitBox(int variant, glm::vec2 lo, glm::vec2 hi, float pad, float radius, float border,
+                             float shadow, const Vertex& prototype) {
+    const glm::vec2 centre = (lo + hi) * 0.5f;
+    const glm::vec2 half = (hi - lo) * 0.5f;
+    const float alpha = prototype.color[3];
+    const bool opaque = alpha >= 1.0f;
+    // The box program's distance d is at most -in wherever the flat colour holds: inside the
+    // border and the half pixel of antialiasing; for a translucent fill also where its shadow,
+    // cast 0.35 shadow lower and fading over a shadow either side, is at its full strength
+    // (the distance changes by at most the distance moved). An opaque fill hides its shadow.
+    float in = border + 0.5f;
+    if (shadow > 0 && !opaque) in = std::max(in, shadow * 1.35f);
+    // A point within half - max(radius, in) of the centre on both axes is that deep inside; so is
+    // one within half - in on one axis and half - max(radius, in) on the other. The flat inside
+    // is that cross: a column the full inner height and the two arms of the row beside it.
+    const glm::vec2 inner = half - glm::vec2(in);
+    const glm::vec2 straight = half - glm::vec2(std::max(radius, in));
+    if (straight.x <= 0 || straight.y <= 0) return false;
+    const float flat = 4 * straight.x * inner.y + 4 * (inner.x - straight.x) * straight.y;
+    if (flat < kMinFlatPixels) return false;
+
+    // Grid lines from outside in; the frame's pieces and the flat ones share them exactly, so
+    // every pixel is drawn once.
+    const float xs[6] = {lo.x - pad,         centre.x - inner.x, centre.x - straight.x, centre.x + straight.x,
+                         centre.x + inner.x, hi.x + pad};
+    const float ys[6] = {lo.y - pad,         centre.y - inner.y, centre.y - straight.y, centre.y + straight.y,
+                         centre.y + inner.y, hi.y + pad};
+    auto cell = [&](int x0, int x1, int y0, int y1, int cellVariant, bool blend, const Vertex& v) {
+        Emit(cellVariant, blend, {xs[x0], ys[y0]}, {xs[x1], ys[y1]}, v, centre, {0, 0}, {0, 0});
+    };
+    // The edge, the border and the shadow: the bands below and above, the sides between them,
+    // and the four corner pieces between the arms of the cross.
+    cell(0, 5, 0, 1, variant, true, prototype);
+    cell(0, 5, 4, 5, variant, true, prototype);
+    cell(0, 1, 1, 4, variant, true, prototype);
+    cell(4, 5, 1, 4, variant, true, prototype);
+    cell(1, 2, 1, 2, variant, true, prototype);
+    cell(3, 4, 1, 2, variant, true, prototype);
+    cell(1, 2, 3, 4, variant, true, prototype);
+    cell(3, 4, 3, 4, variant, true, prototype);
+    // The flat inside: the fill, and under a translucent fill its shadow at full strength, as
+    // the box program adds it (0.3 of the fill's alpha, behind the fill).
+    Vertex solid = prototype;
+    solid.borderColor[0] = solid.borderColor[1] = solid.borderColor[2] = 0;
+    solid.borderColor[3] = shadow > 0 && !opaque ? 0.3f * alpha * (1.0f - alpha) : 0.0f;
+    cell(2, 3, 1, 4, kFlatVariant, !opaque, solid);
+    cell(1, 2, 2, 3, kFlatVariant, !opaque, solid);
+    cell(3, 4, 2, 3, kFlatVariant, !opaque, solid);
+    return true;
 }
 
 void UiRenderer::AddText(const platform::UiText& t, FontAtlas& atlas) {
@@ -166,11 +226,11 @@ void UiRenderer::AddText(const platform::UiText& t, FontAtlas& atlas) {
         Put(v.borderColor, t.outlineColor);
         v.shape[0] = FontAtlas::kEdgeValue;
         v.shape[1] = outlineEdge;
-        Emit(kGlyphVariant, anchor + g.min, anchor + g.max, v, anchor, g.uvMin, g.uvMax);
+        Emit(kGlyphVariant, true, anchor + g.min, anchor + g.max, v, anchor, g.uvMin, g.uvMax);
     }
 }
 
-bool UiRenderer::Draw(const std::vector<platform::UiItem>& items, glm::ivec2 size, FontAtlas& atlas,
+bool UiRenderer::Draw(std::span<const platform::UiItem> items, glm::ivec2 size, FontAtlas& atlas,
                       FontTexture& fontTexture, std::string& error) {
     vertices_.clear();
     runs_.clear();
@@ -183,20 +243,31 @@ bool UiRenderer::Draw(const std::vector<platform::UiItem>& items, glm::ivec2 siz
     if (vertices_.empty()) return true;
     fontTexture.Sync(atlas);
     fontTexture.Bind();
+    return DrawRuns(size, error);
+}
+
+bool UiRenderer::DrawRuns(glm::ivec2 size, std::string& error) {
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);
-    gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                    vertices_.data(), GL_STREAM_DRAW);
     bool ok = true;
+    int blending = -1; // unknown
     for (const Run& run : runs_) {
         const Program* p = Use(run.variant, error);
         if (!p) {
             ok = false;
             break;
+        }
+        if (blending != (run.blend ? 1 : 0)) {
+            if (run.blend)
+                gl::Enable(GL_BLEND);
+            else
+                gl::Disable(GL_BLEND);
+            blending = run.blend ? 1 : 0;
         }
         gl::Uniform2f(p->screen, static_cast<float>(size.x), static_cast<float>(size.y));
         gl::Uniform1i(p->atlas, 0);
@@ -205,6 +276,28 @@ bool UiRenderer::Draw(const std::vector<platform::UiItem>& items, glm::ivec2 siz
     gl::BindVertexArray(0);
     gl::Disable(GL_BLEND);
     return ok;
+}
+
+bool UiRenderer::WarmUp(int count, glm::ivec2 size, FontAtlas& atlas, FontTexture& fontTexture,
+                        std::string& error) {
+    vertices_.clear();
+    runs_.clear();
+    // One transparent pixel in the corner per program, in the state its real draws use: glyphs
+    // sample the atlas, every program blends, and the flat one draws opaque insides unblended too.
+    Vertex v{};
+    v.half[0] = v.half[1] = 0.5f;
+    v.shape[0] = FontAtlas::kEdgeValue;
+    v.shape[1] = 1.0f;
+    v.shape[2] = 1.0f;
+    int added = 0;
+    for (; warmed_ < kVariants && added < count; ++warmed_, ++added) {
+        Emit(warmed_, true, {0, 0}, {1, 1}, v, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        if (warmed_ == kFlatVariant) Emit(warmed_, false, {0, 0}, {1, 1}, v, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    }
+    if (vertices_.empty()) return true;
+    fontTexture.Sync(atlas);
+    fontTexture.Bind();
+    return DrawRuns(size, error);
 }
 
 } // namespace frontend

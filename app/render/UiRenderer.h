@@ -1,7 +1,12 @@
 // UiRenderer: draws the frame's screen-space interface items (DrawList::ui) over the scene, in
 // list order: shapes as antialiased distance functions and text from the font atlas. Each kind of
-// item (glyph, box, each icon, with or without shadow) has a program of its own, made when first
-// drawn; a run of items of one kind is one draw.
+// item (glyph, box, each icon, with or without shadow) has a program of its own; a run of items of
+// one kind is one draw. A large box (a card, a veil, a tile) pays for its distance function only
+// along its edges and its shadow: its inside is one flat colour, drawn without blending when it
+// is opaque, with the same pixels.
+//
+// A software rasteriser compiles each program for the pipeline state of its first draw, which
+// takes milliseconds; WarmUp draws every program once, invisibly, so that no later frame pays.
 #pragma once
 
 #include "app/render/FontAtlas.h"
@@ -11,7 +16,9 @@
 #include "platform/render/DrawList.h"
 
 #include <array>
+#include <cstddef>
 #include <glm/glm.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,8 +34,19 @@ public:
     bool Init(std::string& error);
     // Draws into the bound framebuffer of `size` pixels (origin bottom left). False when a
     // program does not build.
-    bool Draw(const std::vector<platform::UiItem>& items, glm::ivec2 size, FontAtlas& atlas,
+    bool Draw(std::span<const platform::UiItem> items, glm::ivec2 size, FontAtlas& atlas,
               FontTexture& fontTexture, std::string& error);
+    // Builds the next `count` programs not drawn yet and draws each once, one pixel in the
+    // bound framebuffer (of `size` pixels)'s corner, in the state the interface draws in (the flat program
+    // also without blending). That pixel may change: call it before the frame's picture is drawn. False with
+    // `error` when a program does not build.
+    bool WarmUp(int count, glm::ivec2 size, FontAtlas& atlas, FontTexture& fontTexture, std::string& error);
+    bool Warm() const { return warmed_ == kVariants; }
+
+    // Smallest flat inside, in pixels, for which a box is drawn as edges plus a flat inside.
+    static constexpr float kMinFlatPixels = 64 * 64;
+    // Off: every box is one quad of its own program (the reference the split look is held to).
+    bool splitBoxes = true;
 
 private:
     struct Vertex {
@@ -38,9 +56,12 @@ private:
         float color[4];
         float borderColor[4];
     };
-    // Programs by variant: the glyph's, then two (without and with shadow) per shape.
+    // Programs by variant: the glyph's, then two (without and with shadow) per shape, then the
+    // flat inside of boxes.
     static constexpr int kShapes = 12; // the box and platform::IconKind's icons
     static constexpr int kGlyphVariant = 0;
+    static constexpr int kFlatVariant = 1 + kShapes * 2;
+    static constexpr int kVariants = kFlatVariant + 1;
     static int ShapeVariant(int shape, bool shadow) { return 1 + shape * 2 + (shadow ? 1 : 0); }
     struct Program {
         ShaderProgram program;
@@ -49,17 +70,25 @@ private:
     // A run of vertices drawn with one program.
     struct Run {
         int variant;
+        bool blend;
         GLint first;
         GLsizei count;
     };
 
     void AddQuad(const platform::UiQuad& quad);
+    // A box as its edge and shadow bands plus its flat inside; false (nothing added) when the
+    // inside is too small to be worth it.
+    bool AddSplitBox(int variant, glm::vec2 lo, glm::vec2 hi, float pad, float radius, float border,
+                     float shadow, const Vertex& prototype);
     void AddText(const platform::UiText& text, FontAtlas& atlas);
-    void Emit(int variant, glm::vec2 min, glm::vec2 max, const Vertex& prototype, glm::vec2 centre,
-              glm::vec2 uvMin, glm::vec2 uvMax);
+    void Emit(int variant, bool blend, glm::vec2 min, glm::vec2 max, const Vertex& prototype,
+              glm::vec2 centre, glm::vec2 uvMin, glm::vec2 uvMax);
+    // Uploads the vertices and draws the runs; the blend state is left off.
+    bool DrawRuns(glm::ivec2 size, std::string& error);
     Program* Use(int variant, std::string& error);
 
-    std::array<Program, 1 + kShapes * 2> programs_;
+    std::array<Program, kVariants> programs_;
+    int warmed_ = 0; // variants [0, warmed_) have been drawn once
     GLuint vao_ = 0, vbo_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;

@@ -11,6 +11,8 @@
 #include "platform/core/Routine.h"
 
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 namespace platform {
 
@@ -20,7 +22,9 @@ class Transform;
 class Component : public Object {
 public:
     Component() = default;
-    Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+    Component(const Component& other)
+        : Object(other), enabled_(other.enabled_), frameHooks_(other.frameHooks_),
+          frameHooksType_(other.frameHooksType_) {}
     ~Component() override = default;
 
     GameObject& gameObject() const { return *gameObject_; }
@@ -52,6 +56,19 @@ public:
 
     virtual std::unique_ptr<Component> Clone() const = 0;
 
+    // The per-frame hooks a component type overrides (Update, LateUpdate, OnGUI): the scene calls
+    // each hook only on the components whose type has it. Behaviour<T> tells them for T; a
+    // component of another type (a class derived from T that is not a Behaviour of its own) is
+    // taken to have all three, so nothing it overrides is ever skipped.
+    enum FrameHook : uint8_t { kUpdateHook = 1, kLateUpdateHook = 2, kOnGUIHook = 4, kAllFrameHooks = 7 };
+    uint8_t FrameHooks() const;
+
+protected:
+    void SetFrameHooks(uint8_t hooks, const std::type_info& of) {
+        frameHooks_ = hooks;
+        frameHooksType_ = &of;
+    }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -60,10 +77,44 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false; // OnEnable ran without a matching OnDisable
+    uint8_t frameHooks_ = kAllFrameHooks;
+    const std::type_info* frameHooksType_ = nullptr; // the type frameHooks_ was found for
 };
+
+// Whether T (or a class between Component and T) declares the hook: &T::Update names the
+// Component's own only when nobody overrides it. A name T cannot take the address of (an
+// overload set, an inaccessible member) counts as overridden.
+namespace detail {
+template <class T> constexpr bool OverridesUpdate() {
+    if constexpr (requires { &T::Update; })
+        return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    else
+        return true;
+}
+template <class T> constexpr bool OverridesLateUpdate() {
+    if constexpr (requires { &T::LateUpdate; })
+        return !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    else
+        return true;
+}
+template <class T> constexpr bool OverridesOnGUI() {
+    if constexpr (requires { &T::OnGUI; })
+        return !std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>;
+    else
+        return true;
+}
+} // namespace detail
+
+template <class T> constexpr uint8_t FrameHooksOf() {
+    return static_cast<uint8_t>((detail::OverridesUpdate<T>() ? Component::kUpdateHook : 0) |
+                                (detail::OverridesLateUpdate<T>() ? Component::kLateUpdateHook : 0) |
+                                (detail::OverridesOnGUI<T>() ? Component::kOnGUIHook : 0));
+}
 
 template <class T, class Base = Component> class Behaviour : public Base {
 public:
+    Behaviour() { this->SetFrameHooks(FrameHooksOf<T>(), typeid(T)); }
+
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));
     }

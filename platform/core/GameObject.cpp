@@ -17,8 +17,10 @@ GameObject::~GameObject() {
         auto& siblings = transform_->parent_->children_;
         std::erase(siblings, transform_);
     }
-    for (Transform* child : transform_->children_)
+    for (Transform* child : transform_->children_) {
         child->parent_ = nullptr;
+        child->ForgetWorldRotation();
+    }
     // Components go last to first, so that the Transform outlives every other component.
     while (components_.size() > 1)
         components_.pop_back();
@@ -36,6 +38,8 @@ Component& GameObject::AddComponentInternal(std::unique_ptr<Component> component
     Component& c = *component;
     c.gameObject_ = this;
     components_.push_back(std::move(component));
+    HierarchyVersion::Bump();
+    Scene::Current().CountComponents(1);
     // A component added to a destroyed object is never live and never awoken.
     if (IsDestroyed())
         Scene::Current().Destroy(&c);
@@ -59,6 +63,7 @@ void GameObject::RefreshActiveInHierarchy() {
     const bool now = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    HierarchyVersion::Bump();
     Scene& scene = Scene::Current();
     if (!now)
         scene.Disable(*this);

@@ -5,6 +5,10 @@
 namespace platform {
 
 glm::quat QuatFromEuler(const glm::vec3& degrees) {
+    // No turn (an object set upright, every frame for some): the product below is exactly this.
+    if (degrees.x == 0.0f && degrees.y == 0.0f && degrees.z == 0.0f && !std::signbit(degrees.x) &&
+        !std::signbit(degrees.y) && !std::signbit(degrees.z))
+        return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     const glm::vec3 r = degrees * kDeg2Rad;
     const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
     const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));

@@ -8,8 +8,13 @@
 
 namespace platform {
 
+Scene::Scene() {
+    HierarchyVersion::Bump();
+}
+
 Scene::~Scene() {
     DestroyAll();
+    HierarchyVersion::Bump();
 }
 
 Scene& Scene::Current() {
@@ -19,6 +24,8 @@ Scene& Scene::Current() {
 GameObject& Scene::Create(std::string name, std::unique_ptr<Transform> transform) {
     objects_.push_back(std::make_unique<GameObject>(std::move(name), std::move(transform)));
     GameObject& o = *objects_.back();
+    HierarchyVersion::Bump();
+    CountComponents(1); // its Transform
     if (Building()) pendingAwake_.push_back(&o);
     return o;
 }
@@ -50,6 +57,7 @@ void Scene::AwakeAndEnable(GameObject& o) {
         if (!o.activeInHierarchy() || o.IsDestroyed()) return; // Awake may deactivate or destroy
         if (c->enabled_ && !c->enabledCalled_) {
             c->enabledCalled_ = true;
+            if (!c->started_) NoteStartDue();
             c->OnEnable();
         }
         if (!o.activeInHierarchy() || o.IsDestroyed()) return;
@@ -83,6 +91,7 @@ GameObject& Scene::CloneTree(const GameObject& source, std::vector<std::pair<Obj
         cc->gameObject_ = &copy;
         map.emplace_back(c.GetInstanceId(), cc.get());
         copy.components_.push_back(std::move(cc));
+        CountComponents(1);
     }
     for (const Transform* child : source.transform().Children()) {
         if (child->gameObject().IsDestroyed()) continue;
@@ -123,6 +132,7 @@ GameObject& Scene::Instantiate(const GameObject& source, Transform* parent) {
         for (Transform* child : o->transform_->children_)
             stack.push_back(&child->gameObject());
     }
+    HierarchyVersion::Bump();
     EndBuild();
     return *root;
 }
@@ -139,6 +149,7 @@ GameObject& Scene::Instantiate(const GameObject& source, Transform* parent, cons
 
 void Scene::Destroy(Object* object) {
     if (!object || object->IsDestroyed()) return;
+    HierarchyVersion::Bump();
     if (auto* go = dynamic_cast<GameObject*>(object)) {
         anyDestroyed_ = true;
         std::vector<GameObject*> stack{go};
@@ -186,6 +197,14 @@ void Scene::FlushDestroyed() {
         }
     }
     anyDestroyed_ = false;
+    // The run lists and every list kept by HierarchyVersion may point at what goes now.
+    ClearRunLists();
+    HierarchyVersion::Bump();
+    ptrdiff_t freed = 0;
+    for (const auto& o : objects_)
+        for (const auto& c : o->components_)
+            if (c->IsDestroyed()) ++freed;
+    CountComponents(-freed);
     for (auto& o : objects_) {
         if (o->IsDestroyed()) continue;
         std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->IsDestroyed(); });
@@ -204,6 +223,9 @@ void Scene::DestroyAll() {
     objects_.clear();
     pendingAwake_.clear();
     anyDestroyed_ = false;
+    componentCount_ = 0;
+    ClearRunLists();
+    HierarchyVersion::Bump();
 }
 
 GameObject* Scene::Find(std::string_view name) const {
@@ -213,6 +235,8 @@ GameObject* Scene::Find(std::string_view name) const {
 }
 
 void Scene::RunStart() {
+    if (startSeen_ == startDue_) return; // no component got OnEnable before its Start
+    startSeen_ = startDue_;
     const size_t n = objects_.size();
     for (size_t i = 0; i < n && i < objects_.size(); ++i) {
         GameObject& o = *objects_[i];
@@ -221,32 +245,65 @@ void Scene::RunStart() {
             if (c.started_ || !c.awoken_ || !c.enabled_ || c.IsDestroyed() || !o.activeInHierarchy())
                 continue;
             c.started_ = true;
+            if (c.FrameHooks() != 0) runListsDirty_ = true;
             c.Start();
         }
     }
 }
 
-template <class F> void Scene::ForEachRunning(F&& call) {
-    // Objects made during the pass wait for the next frame.
-    const size_t n = objects_.size();
-    for (size_t i = 0; i < n && i < objects_.size(); ++i) {
-        GameObject& o = *objects_[i];
-        for (size_t j = 0; j < o.components_.size(); ++j) {
-            Component& c = *o.components_[j];
-            if (!c.started_ || !c.enabled_ || c.IsDestroyed() || !o.activeInHierarchy()) continue;
-            call(c);
+void Scene::CountComponents(ptrdiff_t change) {
+    componentCount_ = static_cast<size_t>(static_cast<ptrdiff_t>(componentCount_) + change);
+    if (componentCount_ <= updateList_.capacity()) return;
+    const size_t room = componentCount_ + componentCount_ / 2;
+    updateList_.reserve(room);
+    lateUpdateList_.reserve(room);
+    guiList_.reserve(room);
+}
+
+void Scene::ClearRunLists() {
+    updateList_.clear();
+    lateUpdateList_.clear();
+    guiList_.clear();
+    runListsDirty_ = true;
+}
+
+void Scene::RefreshRunLists() {
+    if (!runListsDirty_) return;
+    ClearRunLists();
+    runListsDirty_ = false;
+    for (const auto& o : objects_) {
+        if (o->IsDestroyed()) continue;
+        for (const auto& c : o->components_) {
+            if (!c->started_ || c->IsDestroyed()) continue;
+            const uint8_t hooks = c->FrameHooks();
+            if (hooks & Component::kUpdateHook) updateList_.push_back(c.get());
+            if (hooks & Component::kLateUpdateHook) lateUpdateList_.push_back(c.get());
+            if (hooks & Component::kOnGUIHook) guiList_.push_back(c.get());
         }
     }
 }
 
+template <class F> void Scene::ForEachRunning(const std::vector<Component*>& list, F&& call) {
+    // Only started components are listed, so objects made during the pass wait for the next
+    // frame. By index: a scene torn down by a hook empties the list.
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component& c = *list[i];
+        if (!c.enabled_ || c.IsDestroyed() || !c.gameObject_->activeInHierarchy()) continue;
+        call(c);
+    }
+}
+
 void Scene::RunUpdate() {
-    ForEachRunning([](Component& c) { c.Update(); });
+    RefreshRunLists();
+    ForEachRunning(updateList_, [](Component& c) { c.Update(); });
 }
 void Scene::RunLateUpdate() {
-    ForEachRunning([](Component& c) { c.LateUpdate(); });
+    RefreshRunLists();
+    ForEachRunning(lateUpdateList_, [](Component& c) { c.LateUpdate(); });
 }
 void Scene::RunOnGUI() {
-    ForEachRunning([](Component& c) { c.OnGUI(); });
+    RefreshRunLists();
+    ForEachRunning(guiList_, [](Component& c) { c.OnGUI(); });
 }
 template <class F> void Scene::ForEachAwake(F&& call) {
     const size_t n = objects_.size();
@@ -332,7 +389,8 @@ int SceneManager::GetBuildIndexByName(std::string_view name) {
 
 std::vector<std::pair<int, std::string>> SceneManager::RegisteredScenes() {
     std::vector<std::pair<int, std::string>> out;
-    for (const auto& e : sceneRegistry().scenes) out.emplace_back(e.index, e.name);
+    for (const auto& e : sceneRegistry().scenes)
+        out.emplace_back(e.index, e.name);
     std::sort(out.begin(), out.end());
     return out;
 }

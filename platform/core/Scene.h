@@ -22,7 +22,9 @@
 #pragma once
 
 #include "platform/core/GameObject.h"
+#include "platform/core/HierarchyVersion.h"
 
+#include <cstddef>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -37,7 +39,7 @@ namespace platform {
 
 class Scene {
 public:
-    Scene() = default;
+    Scene();
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -103,6 +105,12 @@ public:
     // Component lifecycle helpers used by GameObject.
     void AwakeAndEnable(GameObject& object);
     void Disable(GameObject& object);
+    // A component that has not started got OnEnable: the next RunStart looks for components to
+    // start (without one, it has nothing to do and skips its pass over the scene).
+    static void NoteStartDue() { ++startDue_; }
+    // Components made (+) or freed (-): the run lists keep room for every component of the scene,
+    // so that a component's first Start (a pooled key shown for the first time) allocates nothing.
+    void CountComponents(ptrdiff_t change);
 
 private:
     // The copy holds the source's live components in the same order: count the live ones before.
@@ -114,7 +122,12 @@ private:
         }
         return static_cast<T*>(copy.Components()[index].get());
     }
-    template <class F> void ForEachRunning(F&& call);
+    // The started components whose type overrides a hook, in scene order (objects in creation
+    // order, then their components in order): what the pass of that hook walks. Made again after
+    // a component starts or a destroyed one is freed; activity and enabling are asked at the call.
+    void RefreshRunLists();
+    void ClearRunLists();
+    template <class F> void ForEachRunning(const std::vector<Component*>& list, F&& call);
     template <class F> void ForEachAwake(F&& call);
     // Bound on teardown passes when destruction hooks keep destroying or creating objects.
     static constexpr int kMaxDestroyPasses = 16;
@@ -124,6 +137,12 @@ private:
     std::vector<GameObject*> pendingAwake_;
     int buildDepth_ = 0;
     bool anyDestroyed_ = false;
+    std::vector<Component*> updateList_, lateUpdateList_, guiList_;
+    bool runListsDirty_ = true;
+    size_t componentCount_ = 0;
+    // NoteStartDue's count, and its value at this scene's last pass of Start.
+    static inline uint64_t startDue_ = 0;
+    uint64_t startSeen_ = 0;
 };
 
 // Scene loading by build index: the builder of each index fills a fresh scene.

@@ -1,9 +1,11 @@
 #include "platform/core/Transform.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/HierarchyVersion.h"
 #include "platform/core/MathConventions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace platform {
@@ -13,8 +15,12 @@ Transform::Transform(const Transform& other)
     : Behaviour<Transform>(other), localPosition_(other.localPosition_), localRotation_(other.localRotation_),
       localScale_(other.localScale_) {}
 
-glm::vec3 Transform::GetLocalEulerAngles() const { return EulerFromQuat(localRotation_); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = QuatFromEuler(degrees); }
+glm::vec3 Transform::GetLocalEulerAngles() const {
+    return EulerFromQuat(localRotation_);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    WriteLocalRotation(QuatFromEuler(degrees));
+}
 
 glm::mat4 Transform::GetLocalMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
@@ -24,7 +30,8 @@ glm::mat4 Transform::GetLocalMatrix() const {
 
 glm::mat4 Transform::GetLocalToWorldMatrix() const {
     glm::mat4 m = GetLocalMatrix();
-    for (const Transform* p = parent_; p; p = p->parent_) m = p->GetLocalMatrix() * m;
+    for (const Transform* p = parent_; p; p = p->parent_)
+        m = p->GetLocalMatrix() * m;
     return m;
 }
 
@@ -38,21 +45,46 @@ void Transform::SetPosition(const glm::vec3& world) {
 }
 
 glm::quat Transform::GetRotation() const {
+    if (worldRotationKnown_) return worldRotation_;
+    if (parent_) parent_->GetRotation(); // known from the top down (see ForgetWorldRotation)
     glm::quat q = localRotation_;
-    for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
-    return glm::normalize(q);
+    for (const Transform* p = parent_; p; p = p->parent_)
+        q = p->localRotation_ * q;
+    worldRotation_ = glm::normalize(q);
+    worldRotationKnown_ = true;
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->GetRotation()) * world) : glm::normalize(world);
+    WriteLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->GetRotation()) * world)
+                               : glm::normalize(world));
 }
 
-glm::vec3 Transform::GetEulerAngles() const { return EulerFromQuat(GetRotation()); }
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
+void Transform::WriteLocalRotation(const glm::quat& q) {
+    // Bit for bit: a write of the value there (a label kept upright every frame) forgets nothing.
+    if (std::memcmp(&q, &localRotation_, sizeof q) == 0) return;
+    localRotation_ = q;
+    ForgetWorldRotation();
+}
+
+void Transform::ForgetWorldRotation() {
+    if (!worldRotationKnown_) return; // nothing below is known either
+    worldRotationKnown_ = false;
+    for (Transform* child : children_)
+        child->ForgetWorldRotation();
+}
+
+glm::vec3 Transform::GetEulerAngles() const {
+    return EulerFromQuat(GetRotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(QuatFromEuler(degrees));
+}
 
 glm::vec3 Transform::GetLossyScale() const {
     glm::vec3 s = localScale_;
-    for (const Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+    for (const Transform* p = parent_; p; p = p->parent_)
+        s *= p->localScale_;
     return s;
 }
 
@@ -64,7 +96,9 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
     return glm::vec3(glm::inverse(GetLocalToWorldMatrix()) * glm::vec4(world, 1.0f));
 }
 
-glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return GetRotation() * local; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const {
+    return GetRotation() * local;
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this) return;
@@ -77,7 +111,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = parent;
+    ForgetWorldRotation();
     if (parent_) parent_->children_.push_back(this);
+    HierarchyVersion::Bump();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);

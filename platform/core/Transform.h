@@ -22,7 +22,7 @@ public:
     glm::vec3 GetLocalPosition() const { return localPosition_; }
     void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
     glm::quat GetLocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const glm::quat& q) { WriteLocalRotation(glm::normalize(q)); }
     glm::vec3 GetLocalEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
     glm::vec3 GetLocalScale() const { return localScale_; }
@@ -63,11 +63,19 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    void WriteLocalRotation(const glm::quat& q);
+    // The world rotation is kept once asked for, until a rotation above or here, or a parent,
+    // changes. A transform whose rotation is known has every ancestor's known too, so forgetting
+    // stops at the first transform not known. It is computed as it always was (local rotations
+    // multiplied from here up), so a kept value is the very value that would be computed.
+    void ForgetWorldRotation();
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool worldRotationKnown_ = false;
 };
 
 } // namespace platform

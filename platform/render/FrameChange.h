@@ -19,7 +19,8 @@
 // screen that was lost) is asked for with Raise.
 //
 // A field the renderer comes to read (of a label, a material, the draw list) belongs in the look:
-// FrameChange.cpp adds each one by name, and tests/frame_change has a case for each.
+// LookDigest.cpp adds each one by name (for the veil layer of frontend::FrameRenderer too), and
+// tests/frame_change has a case for each.
 //
 // ShouldDraw allocates nothing once its tables have grown to the scene (they keep their room);
 // headless, offscreen and scripted runs never ask it and draw every frame.

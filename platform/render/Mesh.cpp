@@ -11,6 +11,11 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+// Steps that cut each rounded edge of a box (2: 300 triangles a box). Three looked the same at
+// 1080x2340 (0.02 to 0.06 % of the pixels of the play screen and of a late 8x7 board changed
+// by more than 8/255) at twice the triangles; one turns the rounded corners into visible chamfers.
+constexpr int kBoxBevelSteps = 2;
+
 // Adds the two triangles of the quad a-b-c-d (in order around it) so that both face `outward`.
 void AddQuad(Mesh& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d, const glm::vec3& outward) {
     const glm::vec3 n = glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
@@ -51,7 +56,7 @@ std::shared_ptr<Mesh> Mesh::Box(glm::vec3 size, float bevel) {
     m.name = "Box";
     const glm::vec3 half = glm::max(size * 0.5f, glm::vec3(0));
     bevel = std::clamp(bevel, 0.0f, std::min({half.x, half.y, half.z}));
-    const int steps = bevel > 0 ? 3 : 0;
+    const int steps = bevel > 0 ? kBoxBevelSteps : 0;
     const glm::vec3 inner = half - glm::vec3(bevel);
     const std::vector<float> axes[3] = {BoxAxis(half.x, bevel, steps), BoxAxis(half.y, bevel, steps),
                                         BoxAxis(half.z, bevel, steps)};

@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/HierarchyVersion.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
@@ -45,9 +46,21 @@ void Canvas::UpdateLayout() {
 }
 
 void Canvas::RootCanvases(std::vector<Canvas*>& out) {
-    out.clear();
-    Scene::Current().FindObjectsOfType(out);
-    std::erase_if(out, [](const Canvas* c) { return !c->enabled() || !c->isRootCanvas(); });
+    // Which canvases are active, enabled roots changes seldom, and this is asked several times a
+    // frame (layout, pointer dispatch, drawing): the list is kept until HierarchyVersion moves on.
+    // Sorting orders are public fields, so the sort runs on every call.
+    struct Kept {
+        uint64_t version = 0;
+        std::vector<Canvas*> canvases; // in creation order
+    };
+    static Kept kept;
+    if (kept.version != HierarchyVersion::Value()) {
+        kept.canvases.clear();
+        Scene::Current().FindObjectsOfType(kept.canvases);
+        std::erase_if(kept.canvases, [](const Canvas* c) { return !c->enabled() || !c->isRootCanvas(); });
+        kept.version = HierarchyVersion::Value();
+    }
+    out = kept.canvases; // keeps out's capacity
     // A stable insertion sort: a scene has a few root canvases, and std::stable_sort would take
     // a buffer from the heap every frame.
     for (size_t i = 1; i < out.size(); ++i)

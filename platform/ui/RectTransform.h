@@ -23,6 +23,10 @@ namespace platform {
 
 class RectTransform : public Transform {
 public:
+    // A transform has no per-frame hooks; told here, as this is not a Behaviour of its own.
+    RectTransform() { SetFrameHooks(FrameHooksOf<RectTransform>(), typeid(RectTransform)); }
+    RectTransform(const RectTransform&) = default;
+
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
     glm::vec2 pivot{0.5f, 0.5f};

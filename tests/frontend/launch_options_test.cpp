@@ -39,13 +39,14 @@ TEST(LaunchOptions, ReadsEveryOption) {
     // The ends of each range are taken as written.
     frontend::LaunchOptions edge;
     EXPECT_FALSE(Parse({"--seed", "18446744073709551615", "--frames", "100000000", "--size", "8192x16",
-                        "--msaa", "8", "--bench-frames", "1000000"},
+                        "--msaa", "8", "--bench-frames", "1000000", "--bench-warmup", "0"},
                        edge));
     EXPECT_EQ(edge.seed, 18446744073709551615u);
     EXPECT_EQ(edge.frames, 100000000);
     EXPECT_EQ(edge.size, glm::ivec2(8192, 16));
     EXPECT_EQ(edge.msaa, 8);
     EXPECT_EQ(edge.benchFrames, 1000000);
+    EXPECT_EQ(edge.benchWarmup, 0);
     frontend::LaunchOptions decimal;
     EXPECT_FALSE(Parse({"--seed", "010", "--frames", "010"}, decimal));
     EXPECT_EQ(decimal.seed, 10u);
@@ -77,6 +78,11 @@ TEST(LaunchOptions, RejectsWhatCannotWork) {
         {"--msaa", "-4"},
         {"--bench-frames", "4294967297"},
         {"--bench-frames", "1000001"},
+        {"--bench-frames", "10", "--bench-warmup", "-1"},
+        {"--bench-frames", "10", "--bench-warmup", "x"},
+        {"--bench-frames", "10", "--bench-warmup", ""},
+        {"--bench-frames", "10", "--bench-warmup", "100000001"},
+        {"--bench-warmup", "5"}, // counts frames before timed ones: nothing is timed
         // Empty values, which would silently mean the defaults.
         {"--data-dir", ""},
         {"--script", ""},

@@ -296,3 +296,295 @@ TEST_F(OffscreenFixture, ParticleBillboardsFaceTheCameraAndHideBehindSolids) {
     EXPECT_EQ(PixelAt(image, glm::vec3(-3, -2, 0) + camera.Right() * 0.29f + camera.Up() * 0.29f),
               (Rgb{0, 0, 0}));
 }
+
+// Panels: the picture under a veil is kept and used again while it would look the same, large
+// boxes are drawn as edges plus a flat inside, and the interface's programs are warmed invisibly.
+namespace {
+
+platform::UiQuad Box(glm::vec2 min, glm::vec2 max, Color color, platform::SpriteShape shape, float radius = 0,
+                     float shadow = 0, float border = 0, Color borderColor = Color::Clear()) {
+    platform::UiQuad q;
+    q.min = min;
+    q.max = max;
+    q.color = color;
+    q.shape = shape;
+    q.cornerRadius = radius;
+    q.shadow = shadow;
+    q.borderWidth = border;
+    q.borderColor = borderColor;
+    return q;
+}
+
+int LargestDifference(const RgbImage& a, const RgbImage& b) {
+    int most = 0;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+        most = std::max(most, std::abs(static_cast<int>(a.pixels[i]) - static_cast<int>(b.pixels[i])));
+    return most;
+}
+
+} // namespace
+
+TEST_F(OffscreenFixture, APanelReusesThePictureUnderItsVeilOnlyWhileItLooksTheSame) {
+    using Under = frontend::FrameRenderer::Under;
+    MakeCamera();
+    platform::MeshRenderer& mesh = MakeMesh("Board", Quad(2), {1, 0, 0, 1}, {0, 0, 0});
+    platform::DrawList& list = platform::DrawList::Frame();
+    auto panel = [&](Color card) {
+        list.Clear();
+        list.AddQuad(Box({0, 0}, {200, 300}, {0, 0, 0.5f, 0.5f}, platform::SpriteShape::Rect)); // the veil
+        list.AddQuad(Box({20, 200}, {180, 280}, card, platform::SpriteShape::RoundedRect, 12, 6));
+    };
+    const glm::vec3 boardPoint(0, -1, 0); // under the veil, beside the card
+    panel({1, 1, 1, 1});
+    const RgbImage first = Render(200, 300);
+    EXPECT_EQ(renderer_->LastUnder(), Under::DrawnAndKept);
+
+    // Only the card changes: the kept picture is used, and the card shows its new colour.
+    panel({0, 1, 0, 1});
+    const RgbImage cardChanged = Render(200, 300);
+    EXPECT_EQ(renderer_->LastUnder(), Under::Reused);
+    EXPECT_EQ(PixelAt(cardChanged, boardPoint), PixelAt(first, boardPoint));
+    EXPECT_EQ(cardChanged.At(100, 60), (Rgb{0, 255, 0}));
+    // Nothing changes: nothing is drawn, and the picture stays.
+    const RgbImage again = Render(200, 300);
+    EXPECT_EQ(renderer_->LastUnder(), Under::Unchanged);
+    EXPECT_EQ(again.pixels, cardChanged.pixels);
+
+    // What lies under the veil changes its look, or moves visibly: it is drawn again and shows.
+    mesh.GetMaterial().color = {0, 1, 0, 1};
+    const RgbImage recoloured = Render(200, 300);
+    EXPECT_EQ(renderer_->LastUnder(), Under::DrawnAndKept);
+    EXPECT_GT(PixelAt(recoloured, boardPoint).g, 100) << "the board's new colour shows through the veil";
+    EXPECT_LT(PixelAt(recoloured, boardPoint).r, 20);
+    Render(200, 300);
+    EXPECT_EQ(renderer_->LastUnder(), Under::Unchanged);
+    mesh.transform().SetPosition({3, 0, 0});
+    const RgbImage moved = Render(200, 300);
+    EXPECT_EQ(renderer_->LastUnder(), Under::DrawnAndKept);
+    EXPECT_LT(PixelAt(moved, boardPoint).g, 20) << "the board moved away from under that point";
+
+    // The veil's own look is part of the kept picture.
+    list.ui.front().quad.color = {0.5f, 0, 0, 0.5f};
+    Render(200, 300);
+    EXPECT_EQ(renderer_->LastUnder(), Under::DrawnAndKept);
+
+    // Without a veil the scene is drawn every frame and nothing is kept.
+    list.Clear();
+    Render(200, 300);
+    EXPECT_EQ(renderer_->LastUnder(), Under::Drawn);
+    list.Clear();
+}
+
+TEST_F(OffscreenFixture, LargeBoxesSplitIntoEdgesAndAFlatInsideLookAsDrawnWhole) {
+    // Each box over a patterned background, drawn as edges plus flat inside and as one quad of
+    // its own program: at most a rounding step apart anywhere (a gap, an overlap or an inside cut
+    // too close to an edge, a border or a shadow would show as a wrong colour there).
+    struct Case {
+        const char* name;
+        platform::UiQuad box;
+    };
+    using platform::SpriteShape;
+    const Case cases[] = {
+        {"opaque card with shadow",
+         Box({30, 60}, {270, 330}, {1, 0.97f, 0.92f, 1}, SpriteShape::RoundedRect, 28, 18)},
+        {"bordered tile", Box({40, 80}, {260, 200}, {0.8f, 0.8f, 0.9f, 1}, SpriteShape::RoundedRect, 20, 0, 4,
+                              {0.2f, 0.1f, 0.4f, 1})},
+        {"translucent with shadow",
+         Box({30, 60}, {270, 330}, {0.2f, 0.6f, 1, 0.6f}, SpriteShape::RoundedRect, 24, 14)},
+        {"veil", Box({0, 0}, {300, 400}, {0.36f, 0.31f, 0.8f, 0.55f}, SpriteShape::Rect)},
+        {"circle", Box({50, 100}, {250, 300}, {1, 0.8f, 0.1f, 1}, SpriteShape::Circle, 0, 10)},
+        {"off-pixel edges",
+         Box({30.3f, 60.7f}, {269.6f, 330.2f}, {0.9f, 0.3f, 0.3f, 1}, SpriteShape::RoundedRect, 33.3f, 9.5f)},
+    };
+    MakeCamera({0, 0, -10}, {0, 0, 0}, {0.1f, 0.3f, 0.2f, 1});
+    MakeMesh("Stripe", Quad(1), {1, 1, 0, 1}, {0, 0, 0});
+    platform::DrawList& list = platform::DrawList::Frame();
+    for (const Case& c : cases) {
+        list.Clear();
+        list.AddQuad(c.box);
+        renderer_->Ui().splitBoxes = true;
+        const RgbImage split = Render(300, 400);
+        renderer_->Ui().splitBoxes = false;
+        const RgbImage whole = Render(300, 400);
+        EXPECT_LE(LargestDifference(split, whole), 1) << c.name;
+        // The inside is the fill (over the background where translucent), not the background.
+        const Rgb inside = split.At(150, 400 - 1 - 195);
+        EXPECT_GT(Distance(inside, {26, 77, 51}), 40) << c.name;
+    }
+    renderer_->Ui().splitBoxes = true;
+    list.Clear();
+}
+
+TEST_F(OffscreenFixture, InterfaceProgramsAreWarmedOverTheFirstFramesWithoutShowing) {
+    MakeCamera({0, 0, -10}, {0, 0, 0}, {0.2f, 0.4f, 0.6f, 1});
+    platform::DrawList::Frame().Clear();
+    EXPECT_FALSE(renderer_->Ui().Warm());
+    // The warming draws land in the bottom left corner before the picture, which covers them.
+    for (int frame = 0; frame < 30 && !renderer_->Ui().Warm(); ++frame) {
+        const RgbImage image = Render(64, 64);
+        ASSERT_EQ(image.At(0, 63), ToRgb({0.2f, 0.4f, 0.6f, 1})) << "frame " << frame;
+    }
+    EXPECT_TRUE(renderer_->Ui().Warm()) << "every program drawn within the first frames";
+}
+
+// World labels in batches: the scene renderer, driven here on its own so that its counts can be
+// read, draws labels that follow one another back to front in one call, each as it looks alone,
+// and splits the batch where a transparent mesh lies between them, keeping the blending order.
+class LabelBatchTest : public OffscreenFixture {
+protected:
+    void SetUp() override {
+        OffscreenFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(atlas_.Load(error)) << error;
+        scene_ = std::make_unique<frontend::SceneRenderer>();
+        texture_ = std::make_unique<frontend::FontTexture>();
+        target_ = std::make_unique<frontend::FrameTarget>();
+        ASSERT_TRUE(scene_->Init(error)) << error;
+    }
+    void TearDown() override {
+        scene_.reset(); // GL objects go before the context
+        texture_.reset();
+        target_.reset();
+        OffscreenFixture::TearDown();
+    }
+    RgbImage Draw(int width, int height) {
+        platform::Screen::width = width;
+        platform::Screen::height = height;
+        std::string error;
+        EXPECT_TRUE(target_->Prepare({width, height}, 0, error)) << error;
+        target_->BindForDrawing();
+        scene_->Draw(runtime.scene(), atlas_, *texture_, {});
+        target_->Resolve();
+        return target_->Read();
+    }
+    platform::Label& MakeLabel(const std::string& text, glm::vec3 position, float size, Color color) {
+        GameObject& o = GameObject::Create("Label " + text);
+        o.transform().SetPosition(position);
+        auto& label = o.AddComponent<platform::Label>();
+        label.text = text;
+        label.fontSize = size;
+        label.color = color;
+        return label;
+    }
+
+    frontend::FontAtlas atlas_;
+    std::unique_ptr<frontend::SceneRenderer> scene_;
+    std::unique_ptr<frontend::FontTexture> texture_;
+    std::unique_ptr<frontend::FrameTarget> target_;
+};
+
+TEST_F(LabelBatchTest, LabelsInARowAreOneDrawCallAndLookAsEachDoesAlone) {
+    MakeCamera();
+    // Apart on screen, each with its own size, colour, outline, turn, weight and width limit.
+    std::vector<platform::Label*> labels;
+    labels.push_back(&MakeLabel("7", {-2, 3, 0}, 1.2f, {1, 1, 1, 1}));
+    labels.push_back(&MakeLabel("42", {1.5f, 3, 1}, 0.9f, {1, 0.8f, 0.1f, 1}));
+    labels.back()->outlineWidth = 0.08f;
+    labels.back()->outlineColor = {0, 0, 1, 1};
+    labels.push_back(&MakeLabel("<b>ab</b>c", {-1.1f, 0, -1}, 1, {0.3f, 1, 0.4f, 0.8f}));
+    labels.back()->transform().SetEulerAngles({0, 0, 30});
+    labels.push_back(&MakeLabel("12345", {1.5f, -0.5f, 0}, 1, {1, 0.3f, 0.3f, 1}));
+    labels.back()->maxWidth = 1.2f;
+    labels.back()->outlineWidth = 0.05f;
+    labels.push_back(&MakeLabel("x\nyz", {0, -3.5f, 2}, 0.8f, {0.6f, 0.6f, 1, 1}));
+    labels.back()->bold = true;
+
+    const RgbImage together = Draw(270, 585);
+    EXPECT_EQ(scene_->LastFrame().labels, 5);
+    EXPECT_EQ(scene_->LastFrame().labelDraws, 1);
+    EXPECT_EQ(scene_->LastFrame().meshDraws, 0);
+
+    // Each alone over the background, put together: the same picture, pixel for pixel.
+    const Rgb background{0, 0, 0};
+    RgbImage composed = together;
+    std::fill(composed.pixels.begin(), composed.pixels.end(), 0);
+    std::vector<int> owner(composed.pixels.size() / 3, -1);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        for (size_t k = 0; k < labels.size(); ++k)
+            labels[k]->gameObject().SetActive(k == i);
+        const RgbImage alone = Draw(270, 585);
+        EXPECT_EQ(scene_->LastFrame().labelDraws, 1);
+        for (int y = 0; y < alone.height; ++y)
+            for (int x = 0; x < alone.width; ++x) {
+                const Rgb c = alone.At(x, y);
+                if (c == background) continue;
+                const size_t p =
+                    static_cast<size_t>(y) * static_cast<size_t>(alone.width) + static_cast<size_t>(x);
+                ASSERT_EQ(owner[p], -1)
+                    << "labels " << owner[p] << " and " << i << " overlap at " << x << "," << y;
+                owner[p] = static_cast<int>(i);
+                composed.pixels[p * 3] = c.r;
+                composed.pixels[p * 3 + 1] = c.g;
+                composed.pixels[p * 3 + 2] = c.b;
+            }
+    }
+    int differing = 0;
+    for (size_t p = 0; p < composed.pixels.size(); ++p)
+        differing += composed.pixels[p] != together.pixels[p];
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(std::count_if(owner.begin(), owner.end(), [](int o) { return o >= 0; }), 500)
+        << "text was drawn";
+}
+
+TEST_F(LabelBatchTest, ATransparentMeshBetweenLabelsSplitsTheBatchInItsPlace) {
+    MakeCamera();
+    const std::string block = "\xE2\x96\x88"; // U+2588, a full block
+    // Farther than the pane, then nearer: the pane tints the first and not the second.
+    const platform::Label& far = MakeLabel(block, {-1, 0, 3}, 2, {1, 1, 1, 1});
+    const platform::Label& near = MakeLabel(block, {1, 0, -3}, 1.4f, {1, 1, 1, 1});
+    auto& pane = MakeMesh("Pane", Quad(3), {1, 0, 0, 0.5f}, {0, 0, 0});
+    const RgbImage image = Draw(270, 585);
+    EXPECT_EQ(scene_->LastFrame().labels, 2);
+    EXPECT_EQ(scene_->LastFrame().labelDraws, 2);
+    EXPECT_EQ(scene_->LastFrame().meshDraws, 1);
+    const Rgb behind = PixelAt(image, far.transform().GetPosition());
+    const Rgb before = PixelAt(image, near.transform().GetPosition());
+    EXPECT_GT(behind.r, 200);
+    EXPECT_LT(behind.g, 160) << "seen through the pane";
+    EXPECT_GT(before.g, 240) << "in front of the pane";
+
+    // Without the pane between them they are one call again.
+    pane.gameObject().SetActive(false);
+    Draw(270, 585);
+    EXPECT_EQ(scene_->LastFrame().labelDraws, 1);
+    EXPECT_EQ(scene_->LastFrame().meshDraws, 0);
+}
+
+TEST_F(LabelBatchTest, ANewTextIsDrawnTheFrameItIsSet) {
+    MakeCamera();
+    platform::Label& label = MakeLabel("1", {0, 0, 0}, 3, {1, 1, 1, 1});
+    const RgbImage one = Draw(200, 200);
+    label.text = "8";
+    const RgbImage eight = Draw(200, 200);
+    label.text = "1";
+    const RgbImage oneAgain = Draw(200, 200);
+    EXPECT_NE(one.pixels, eight.pixels);
+    EXPECT_EQ(one.pixels, oneAgain.pixels);
+    label.text = "\xE2\x96\x88"; // a full block, over the centre
+    label.color = {0, 1, 0, 1};
+    const Rgb centre = Draw(200, 200).At(100, 100);
+    EXPECT_LT(centre.r, 30);
+    EXPECT_GT(centre.g, 200) << "a new colour too";
+}
+
+TEST_F(LabelBatchTest, LabelsBeforeOneThatGrowsTheAtlasStillShowTheirOwnGlyphs) {
+    MakeCamera();
+    MakeLabel("7", {-1.5f, 2, 0}, 2, {1, 1, 1, 1});
+    MakeLabel("42", {1.5f, 2, 0}, 2, {1, 0.8f, 0.1f, 1});
+    // Hundreds of characters the prebuilt atlas does not hold: laying them out doubles it, which
+    // moves every glyph already placed in the batch to other texture coordinates.
+    std::string many;
+    for (char32_t c = 0x100; c < 0x180; ++c) // Latin Extended-A, two bytes each in UTF-8
+        many += static_cast<char>(0xC0 | (c >> 6)), many += static_cast<char>(0x80 | (c & 0x3F));
+    for (char32_t c = 0x410; c < 0x450; ++c) // Cyrillic
+        many += static_cast<char>(0xC0 | (c >> 6)), many += static_cast<char>(0x80 | (c & 0x3F));
+    MakeLabel(many, {0, -2, 0}, 0.2f, {0.5f, 1, 0.5f, 1});
+    const uint32_t generation = atlas_.Generation();
+    const RgbImage first = Draw(270, 585);
+    ASSERT_NE(atlas_.Generation(), generation) << "the case needs an atlas that grows";
+    const uint32_t grown = atlas_.Generation();
+    const RgbImage again = Draw(270, 585);
+    ASSERT_EQ(atlas_.Generation(), grown);
+    EXPECT_EQ(scene_->LastFrame().labelDraws, 1);
+    EXPECT_EQ(first.pixels, again.pixels) << "the frame that grew the atlas shows what later frames do";
+}

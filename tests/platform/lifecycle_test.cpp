@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using platform::GameObject;
@@ -293,6 +295,127 @@ TEST_F(LifecycleTest, LifecycleHookRemovingItselfDoesNotSkipTheNextHook) {
     runtime.Tick();
     runtime.Tick();
     EXPECT_EQ(Journal::Take(), (Entries{"first hook", "second hook", "second hook"}));
+}
+
+// Only LateUpdate: the passes of Update and OnGUI leave it out.
+class LateOnly : public platform::Behaviour<LateOnly> {
+public:
+    explicit LateOnly(std::string name = "late") : label(std::move(name)) {}
+    std::string label;
+    void LateUpdate() override { Journal::Add(label + ".LateUpdate"); }
+};
+
+// Update in a base class of its own; the Behaviour of the derived class must still see it.
+class UpdatingBase : public platform::Component {
+public:
+    std::string label;
+    void Update() override { Journal::Add(label + ".Update"); }
+};
+class DerivedFromUpdatingBase : public platform::Behaviour<DerivedFromUpdatingBase, UpdatingBase> {
+public:
+    explicit DerivedFromUpdatingBase(std::string name) { label = std::move(name); }
+    void OnGUI() override { Journal::Add(label + ".OnGUI"); }
+};
+
+// Derived from a Behaviour without being one: adds Update to a type that has none.
+class UpdateAddedBelow : public LateOnly {
+public:
+    using LateOnly::LateOnly;
+    void Update() override { Journal::Add(label + ".Update"); }
+    std::unique_ptr<platform::Component> Clone() const override {
+        return std::make_unique<UpdateAddedBelow>(*this);
+    }
+};
+
+TEST_F(LifecycleTest, LifecycleEachHookReachesTheTypesThatOverrideItWhereverTheyDoSo) {
+    GameObject::Create("a").AddComponent<LateOnly>("a");
+    GameObject& b = GameObject::Create("b");
+    b.AddComponent<DerivedFromUpdatingBase>("b");
+    GameObject::Create("c").AddComponent<UpdateAddedBelow>("c");
+    b.AddComponent<Recorder>("r");
+    // Copies keep what their originals have.
+    runtime.scene().Instantiate(b).SetName("copy");
+    runtime.Tick();
+    EXPECT_EQ(Journal::Take(),
+              (Entries{"r.Awake", "r.OnEnable", "r.Awake", "r.OnEnable", "r.Start", "r.Start", "b.Update",
+                       "r.Update", "c.Update", "b.Update", "r.Update", "a.LateUpdate", "r.LateUpdate",
+                       "c.LateUpdate", "r.LateUpdate", "b.OnGUI", "r.OnGUI", "b.OnGUI", "r.OnGUI"}));
+}
+
+TEST_F(LifecycleTest, LifecycleStartComesHoweverLongTheSceneWasIdleBefore) {
+    // Each way a component becomes due to start, after frames in which none was.
+    struct Case {
+        const char* name;
+        void (*prepare)(GameObject& holder); // before the idle frames
+        void (*release)(GameObject& holder); // after them
+    };
+    const Case cases[] = {
+        {"enabled", [](GameObject& o) { o.AddComponent<Recorder>("x").SetEnabled(false); },
+         [](GameObject& o) { o.GetComponent<Recorder>()->SetEnabled(true); }},
+        {"activated",
+         [](GameObject& o) {
+             o.SetActive(false);
+             o.AddComponent<Recorder>("x");
+         },
+         [](GameObject& o) { o.SetActive(true); }},
+        {"parent activated",
+         [](GameObject& o) {
+             GameObject& parent = GameObject::Create("parent");
+             parent.SetActive(false);
+             o.transform().SetParent(&parent.transform());
+             o.AddComponent<Recorder>("x");
+         },
+         [](GameObject& o) { o.transform().GetParent()->gameObject().SetActive(true); }},
+        {"added", [](GameObject&) {}, [](GameObject& o) { o.AddComponent<Recorder>("x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runtime.ResetScene();
+        GameObject::Create("running").AddComponent<LateOnly>("running");
+        GameObject& holder = GameObject::Create("holder");
+        c.prepare(holder);
+        runtime.TickFrames(5);
+        Journal::Take();
+        c.release(holder);
+        runtime.Tick();
+        const Entries entries = Journal::Take();
+        EXPECT_NE(std::find(entries.begin(), entries.end(), "x.Start"), entries.end());
+        EXPECT_NE(std::find(entries.begin(), entries.end(), "x.Update"), entries.end());
+    }
+}
+
+TEST_F(LifecycleTest, LifecyclePassesFollowDestructionAndEnablingWithinTheFrame) {
+    // a disables c and enables e during its Update: the pass skips c and takes e at once. b is
+    // destroyed and freed, and a new object comes after: the passes never reach what b was.
+    struct Switcher : platform::Behaviour<Switcher> {
+        platform::Ref<Recorder> off, on;
+        void Update() override {
+            off->SetEnabled(false);
+            on->SetEnabled(true);
+        }
+    };
+    GameObject& a = GameObject::Create("a");
+    Switcher& switcher = a.AddComponent<Switcher>();
+    GameObject& b = GameObject::Create("b");
+    b.AddComponent<Recorder>("b");
+    switcher.off = &GameObject::Create("c").AddComponent<Recorder>("c");
+    Recorder& e = GameObject::Create("e").AddComponent<Recorder>("e");
+    switcher.on = &e;
+    Journal::Take();
+    runtime.Tick();
+    EXPECT_EQ(Journal::Take(), (Entries{"b.Start", "c.Start", "e.Start", "c.OnDisable", "b.Update",
+                                        "e.Update", "b.LateUpdate", "e.LateUpdate", "b.OnGUI", "e.OnGUI"}));
+    e.SetEnabled(false);
+    platform::Destroy(&b);
+    Journal::Take();
+    runtime.Tick(); // b goes at the end of this frame
+    EXPECT_EQ(Journal::Take(),
+              (Entries{"e.OnEnable", "e.Update", "e.LateUpdate", "e.OnGUI", "b.OnDisable", "b.OnDestroy"}));
+    GameObject::Create("f").AddComponent<Recorder>("f");
+    Journal::Take();
+    runtime.Tick();
+    EXPECT_EQ(Journal::Take(), (Entries{"f.Start", "e.Update", "f.Update", "e.LateUpdate", "f.LateUpdate",
+                                        "e.OnGUI", "f.OnGUI"}));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -289,3 +291,42 @@ TEST(Objects, ComponentSearchFindsDerivedTypesOnEveryCall) {
 }
 
 } // namespace
+
+// The root canvases as the interface asks for them, after each kind of change that moves one in
+// or out of the list or reorders it (the list is kept between changes).
+TEST(Objects, RootCanvasesFollowEveryChangeOfTheScene) {
+    Runtime runtime;
+    auto canvasOn = [](GameObject& o) -> platform::Canvas& { return *o.GetComponent<platform::Canvas>(); };
+    auto names = [] {
+        std::vector<platform::Canvas*> canvases;
+        platform::Canvas::RootCanvases(canvases);
+        std::vector<std::string> out;
+        for (const platform::Canvas* c : canvases)
+            out.push_back(c->name());
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    GameObject& a = platform::ui::CreateCanvas("a");
+    GameObject& b = platform::ui::CreateCanvas("b");
+    EXPECT_EQ(names(), (Names{"a", "b"}));
+    canvasOn(a).sortingOrder = 5; // a public field: no other change tells of it
+    EXPECT_EQ(names(), (Names{"b", "a"}));
+    b.SetActive(false);
+    EXPECT_EQ(names(), (Names{"a"}));
+    b.SetActive(true);
+    canvasOn(b).SetEnabled(false);
+    EXPECT_EQ(names(), (Names{"a"}));
+    canvasOn(b).SetEnabled(true);
+    b.transform().SetParent(&a.transform());
+    EXPECT_EQ(names(), (Names{"a"})) << "a canvas below another is an element of it";
+    b.transform().SetParent(nullptr);
+    GameObject& c = runtime.scene().Instantiate(b);
+    EXPECT_EQ(names(), (Names{"b", c.name(), "a"}));
+    platform::Destroy(&b);
+    EXPECT_EQ(names(), (Names{c.name(), "a"}));
+    runtime.Tick(); // b is freed
+    EXPECT_EQ(names(), (Names{c.name(), "a"}));
+    GameObject& plain = GameObject::Create("plain", std::make_unique<platform::RectTransform>());
+    plain.AddComponent<platform::Canvas>();
+    EXPECT_EQ(names(), (Names{c.name(), "plain", "a"}));
+}

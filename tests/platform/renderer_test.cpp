@@ -4,9 +4,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -62,6 +66,43 @@ TEST_F(RendererMaterials, ACopyOfARendererHasItsOwnMaterialApart) {
     EXPECT_EQ(ring1->color, kGreen);
     EXPECT_EQ(key.GetMaterial().color, kGreen) << "the original's own material is its own";
     EXPECT_EQ(copy.DrawnMaterial()->color, Color::Black());
+}
+
+// A bevelled box, as each key and each socket of the board is drawn: few triangles (the board
+// draws two boxes a cell), and edges that still read as round, not cut: the middle of every
+// triangle edge lies within 6 % of the bevel radius of the true rounded surface (two steps an
+// edge: 4 %; one step cuts the corners into chamfers 13 % deep).
+TEST(BoxMesh, ABevelledBoxIsCheapAndItsEdgesStayRound) {
+    struct Case {
+        const char* name;
+        glm::vec3 size;
+        float bevel;
+    };
+    const Case cases[] = {
+        {"key", {1.0f, 1.0f, 0.9f}, 0.12f},
+        {"socket, rounded through its thickness", {2.6f, 0.2f, 2.6f}, 0.2f},
+        {"long bar", {4.0f, 0.5f, 1.0f}, 0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto box = platform::Mesh::Box(c.size, c.bevel);
+        const platform::Mesh& m = *box;
+        EXPECT_LE(m.indices.size() / 3, 300u);
+        const glm::vec3 half = c.size * 0.5f;
+        const float radius = std::min({c.bevel, half.x, half.y, half.z});
+        const glm::vec3 inner = half - glm::vec3(radius);
+        float worst = 0;
+        for (size_t t = 0; t < m.indices.size(); t += 3)
+            for (size_t e = 0; e < 3; ++e) {
+                const glm::vec3 mid =
+                    (m.positions[m.indices[t + e]] + m.positions[m.indices[t + (e + 1) % 3]]) * 0.5f;
+                // Distance to the rounded box: to the inner box, less the radius.
+                const glm::vec3 q = glm::abs(mid) - inner;
+                const float inside = std::min(std::max({q.x, q.y, q.z}), 0.0f);
+                worst = std::max(worst, std::abs(glm::length(glm::max(q, glm::vec3(0))) + inside - radius));
+            }
+        EXPECT_LE(worst, 0.06f * radius);
+    }
 }
 
 } // namespace

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 using platform::GameObject;
 using platform::Runtime;
+using platform::Transform;
 
 void ExpectNear(const glm::vec3& actual, const glm::vec3& expected) {
     EXPECT_NEAR(glm::distance(actual, expected), 0.0f, 1e-4f)
@@ -68,6 +72,61 @@ TEST(Transform, SetParentRefusesACycle) {
     a.transform().SetParent(&b.transform());
     EXPECT_EQ(a.transform().GetParent(), nullptr);
     EXPECT_EQ(b.transform().GetParent(), &a.transform());
+}
+
+// A world rotation read once is kept: every change above must reach it, and the kept value is
+// the very value the product of the local rotations gives.
+TEST(Transform, WorldRotationFollowsEveryChangeAbove) {
+    Runtime runtime;
+    struct Case {
+        const char* name;
+        void (*change)(Transform& top, Transform& middle);
+    };
+    const Case cases[] = {
+        {"local rotation",
+         [](Transform& top, Transform&) { top.SetLocalRotation(glm::angleAxis(0.7f, glm::vec3(0, 0, 1))); }},
+        {"local euler",
+         [](Transform& top, Transform&) {
+             top.SetLocalEulerAngles({10, 20, 30});
+         }},
+        {"world rotation",
+         [](Transform&, Transform& middle) { middle.SetRotation(glm::angleAxis(1.1f, glm::vec3(1, 0, 0))); }},
+        {"world euler",
+         [](Transform& top, Transform&) {
+             top.SetEulerAngles({0, 90, 0});
+         }},
+        {"new parent",
+         [](Transform&, Transform& middle) {
+             Transform& other = GameObject::Create("other").transform();
+             other.SetLocalEulerAngles({45, 0, 0});
+             middle.SetParent(&other, false);
+         }},
+        {"parent dropped", [](Transform&, Transform& middle) { middle.SetParent(nullptr, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runtime.ResetScene();
+        Transform& top = GameObject::Create("top").transform();
+        Transform& middle = GameObject::Create("middle").transform();
+        Transform& leaf = GameObject::Create("leaf").transform();
+        top.SetLocalEulerAngles({0, 30, 0});
+        middle.SetLocalEulerAngles({15, 0, 0});
+        leaf.SetLocalEulerAngles({0, 0, 25});
+        middle.SetParent(&top, false);
+        leaf.SetParent(&middle, false);
+        (void)leaf.GetRotation(); // kept from here
+        (void)middle.GetRotation();
+        c.change(top, middle);
+        // What nothing kept would give: the local rotations multiplied from the leaf up.
+        glm::quat product = leaf.GetLocalRotation();
+        for (const Transform* t = leaf.GetParent(); t; t = t->GetParent())
+            product = t->GetLocalRotation() * product;
+        const glm::quat fresh = glm::normalize(product);
+        const glm::quat kept = leaf.GetRotation();
+        EXPECT_EQ(std::memcmp(&kept, &fresh, sizeof kept), 0)
+            << kept.w << " " << kept.x << " " << kept.y << " " << kept.z << " against " << fresh.w << " "
+            << fresh.x << " " << fresh.y << " " << fresh.z;
+    }
 }
 
 } // namespace
