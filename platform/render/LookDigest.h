@@ -31,7 +31,7 @@ class Camera;
 class Component;
 class Label;
 class Light;
-class Mesh;
+struct Mesh;
 class Renderer;
 struct Billboard;
 struct UiItem;
