@@ -195,5 +195,24 @@ TEST_F(GridTest, TheTimedBuildingPlacesOneSlotEveryTwoFramesWithALightHaptic) {
     EXPECT_EQ(CountHaptics(platform::HapticType::Light), 16 + 2);
 }
 
+TEST_F(GridTest, AKeySentWhileItsColumnIsStillBeingLaidOutIsReplacedWithoutLosingAnother) {
+    platform::PlayerPrefs::SetInt("Tutorial", 1);
+    Load();
+    // Column 0 has two slots; its front key goes, and the refill lands after the builder has
+    // added more slots with keys of their own.
+    Tick(2);
+    ASSERT_TRUE(Grid().IsBuilding());
+    ASSERT_EQ(ColumnAt(0).mySlots.size(), 2u);
+    Grid().InsertItem(ColumnAt(0));
+    ASSERT_TRUE(TickUntil([&] { return !Grid().IsBuilding(); }, 60));
+    TickSeconds(0.6f);
+    for (size_t c = 0; c < Grid().columns.size(); ++c)
+        for (size_t r = 0; r < ColumnAt(c).mySlots.size(); ++r)
+            EXPECT_NE(ColumnAt(c).mySlots[r]->myItem.Get(), nullptr) << "column " << c << ", slot " << r;
+    // The 16 in the grid and the one sent; the fixture checks after every frame that each key in
+    // play stands in exactly one place (the lost key stood in none).
+    EXPECT_EQ(Grid().activeItems.size(), 17u);
+}
+
 } // namespace
 } // namespace board_test

@@ -196,7 +196,12 @@ platform::Routine PlayerGrid::RecallItemFromPool(Ref<Column> column, Ref<Level> 
         co_await platform::WaitForSecondsRealtime{kRefillDelay};
         Column* target = column.Get();
         platform::Transform* pool = inactiveParentObject.Get();
-        if (!target || target->mySlots.empty() || !target->mySlots.back() || !pool) co_return;
+        if (!target || !pool) co_return;
+        // The slot the shift left empty: the back one in a full column; while the column is still
+        // being laid out, the builder has filled the slots added since, so the first empty one.
+        const auto empty = std::find_if(target->mySlots.begin(), target->mySlots.end(),
+                                        [](const Ref<Slot>& s) { return s && !s->myItem; });
+        if (empty == target->mySlots.end()) co_return;
 
         if (inActiveItems.empty()) {
             PoolItem(game.GenerateNewItem(pool, pool->GetPosition() + kKeyOffset));
@@ -207,7 +212,7 @@ platform::Routine PlayerGrid::RecallItemFromPool(Ref<Column> column, Ref<Level> 
         key.UpdateLevel(false);
         activeItems.push_back(first);
         inActiveItems.erase(inActiveItems.begin());
-        Slot& back = *target->mySlots.back();
+        Slot& back = **empty;
         back.myItem = key;
         key.transform().SetParent(&back.transform(), true);
         Extensions::TransformExtensions::Show(key.gameObject());

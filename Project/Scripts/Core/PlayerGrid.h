@@ -5,12 +5,13 @@
 //                            key takes a random level
 //   StartSpawnTutorial       the layout at once with every key at level 1
 //   InsertItem(column)       sends the column's front key to a ring, slides the others up
-//                            ("ColumnMove"), and refills the back slot from the pool
+//                            ("ColumnMove"), and refills the slot left empty from the pool
 //   PoolItem(item)           returns a key to the pool (first in, first out)
 //   FirstElementsOfColumns   the level of each column's front key, left to right
 //
 // A refill triggers the pipe's "Panner" and, 0.125 s later in real time, drops the oldest pooled
-// key into the back slot; an empty pool makes a new key and tries again.
+// key into the first empty slot of the column (the back one, unless the column is still being
+// laid out); an empty pool makes a new key and tries again.
 // Layout: C columns ("ColumnCount") at x = (i - (C - 1) / 2) * columnOffset, R slots ("RowCount")
 // at y = ((R - 1) / 2 - j) * rowOffset; a key stands at its slot plus kKeyOffset.
 #pragma once
