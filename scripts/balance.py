@@ -92,14 +92,14 @@ def check_targets(data, name=TARGETS_FILE):
         for key in obj:
             if key not in fields:
                 problems.append("%s: %s: unknown key" % (name, where + "." + key if where else key))
-        for key, spec in fields.items():
+        for key, bounds in fields.items():
             path = where + "." + key if where else key
             if key not in obj:
                 problems.append("%s: %s: missing" % (name, path))
-            elif isinstance(spec, dict):
-                check_object(obj[key], spec, path)
+            elif isinstance(bounds, dict):
+                check_object(obj[key], bounds, path)
             else:
-                low, high = spec
+                low, high = bounds
                 value = obj[key]
                 if isinstance(value, bool) or not isinstance(value, int) or not low <= value <= high:
                     problems.append("%s: %s: must be a whole number from %d to %d (found %s)"

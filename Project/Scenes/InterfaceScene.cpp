@@ -101,11 +101,7 @@ struct UpgradeTile {
 UpgradeTile BuildUpgradeTile(ui::Parent parent, const char* name, float top, const char* title,
                              TileGlyph glyph, Color accent) {
     const ui::Theme& theme = ui::Theme::Default();
-    ui::ButtonStyle style;
-    style.color = theme.panelRaised;
-    style.textColor = theme.ink;
-    style.shine = false;
-    style.shadow = theme.shadow * 0.5f;
+    const ui::ButtonStyle style = ui::ButtonStyle::CardRow();
     const Place place{Anchor::Top, Anchor::Top, {0.5f, 1.0f}, {0, -top}, {1240, 300}};
     platform::Button& button = ui::CreateButton(parent, name, place, "", style);
     if (platform::Label* unused = ui::ButtonLabel(button)) unused->gameObject().SetActive(false);

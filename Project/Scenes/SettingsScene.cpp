@@ -43,11 +43,7 @@ struct Row {
 // One switch: the whole row is its button; the track with its knob and the state at the right.
 void BuildRow(ui::Parent card, SettingsPanel& panel, const Row& row, int index) {
     const ui::Theme& theme = ui::Theme::Default();
-    ui::ButtonStyle style;
-    style.color = theme.panelRaised;
-    style.textColor = theme.ink;
-    style.shine = false;
-    style.shadow = theme.shadow * 0.5f;
+    const ui::ButtonStyle style = ui::ButtonStyle::CardRow();
     const Place place{Anchor::Top,
                       Anchor::Top,
                       {0.5f, 1.0f},

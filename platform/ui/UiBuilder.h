@@ -67,6 +67,18 @@ struct ButtonStyle {
     IconKind icon = IconKind::None; // drawn left of the text, or alone when the text is empty
     bool shine = true;              // a soft highlight along the top
     bool lip = true;                // a darker edge under the face, as if the button stood up
+
+    // A row of a card that is a button as a whole (an upgrade tile, a settings switch): the
+    // card's raised face with ink text, no shine, a softer shadow.
+    static ButtonStyle CardRow() {
+        const Theme& theme = Theme::Default();
+        ButtonStyle style;
+        style.color = theme.panelRaised;
+        style.textColor = theme.ink;
+        style.shine = false;
+        style.shadow = theme.shadow * 0.5f;
+        return style;
+    }
 };
 
 struct SliderStyle {

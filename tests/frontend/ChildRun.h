@@ -19,6 +19,11 @@
 
 namespace test_support {
 
+// The environment setting for runs of keyrings under the sanitizers: SDL's desktop-bus library
+// keeps a buffer the leak checker cannot see it holding.
+inline const char* const kLeakSuppressions =
+    "LSAN_OPTIONS=print_suppressions=0:suppressions=" KEYRINGS_SOURCE_DIR "/tests/frontend/lsan.supp";
+
 struct ChildResult {
     int exitCode = -1; // 128 + the signal for a process killed by one
     bool signalled = false;

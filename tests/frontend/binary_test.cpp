@@ -1,6 +1,7 @@
 // Runs of the real keyrings binary: headless and offscreen runs, scripts from a file and from
 // standard input, the bad-input cases, and a click under Xvfb that reaches the game.
 #include "app/render/RgbImage.h"
+#include "tests/frontend/ChildRun.h"
 
 #include <gtest/gtest.h>
 
@@ -18,105 +19,24 @@
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using Result = test_support::ChildResult;
 
 bool Exists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
 }
 
-class Child {
+// Every run gets the leak checker's suppressions besides its own settings.
+class Child : public test_support::ChildRun {
 public:
-    // Starts `argv` with extra environment settings ("NAME=value", or "-NAME" to remove one).
-    Child(std::vector<std::string> argv, const std::vector<std::string>& env, const std::string& dir,
-          bool pipeStdin) {
-        outPath_ = dir + "/child.out";
-        errPath_ = dir + "/child.err";
-        int in[2] = {-1, -1};
-        if (pipeStdin && pipe(in) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            setpgid(0, 0); // its own process group, so that a stop ends whatever it started too
-            // SDL's desktop-bus library keeps a buffer the leak checker cannot see it holding.
-            setenv("LSAN_OPTIONS",
-                   "print_suppressions=0:suppressions=" KEYRINGS_SOURCE_DIR "/tests/frontend/lsan.supp", 1);
-            for (const std::string& e : env) {
-                if (e[0] == '-')
-                    unsetenv(e.c_str() + 1);
-                else
-                    putenv(strdup(e.c_str()));
-            }
-            if (pipeStdin) {
-                dup2(in[0], 0);
-                close(in[1]);
-            } else {
-                const int devnull = open("/dev/null", O_RDONLY);
-                dup2(devnull, 0);
-            }
-            dup2(open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            dup2(open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            std::vector<char*> args;
-            for (std::string& a : argv)
-                args.push_back(a.data());
-            args.push_back(nullptr);
-            execvp(args[0], args.data());
-            _exit(127);
-        }
-        setpgid(pid_, pid_); // as the child does, whichever runs first
-        if (pipeStdin) {
-            close(in[0]);
-            stdin_ = in[1];
-        }
-    }
-    ~Child() {
-        if (stdin_ >= 0) close(stdin_);
-        if (pid_ > 0 && !reaped_) {
-            kill(-pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    void Send(const std::string& text) {
-        ASSERT_EQ(write(stdin_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
-    void CloseStdin() {
-        close(stdin_);
-        stdin_ = -1;
-    }
-    Result Wait(int seconds) {
-        Result r;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        int status = 0;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > until) {
-                kill(-pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                ADD_FAILURE() << "keyrings did not end within " << seconds << " s";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        reaped_ = true;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = ReadAll(outPath_);
-        r.err = ReadAll(errPath_);
-        return r;
-    }
+    Child(std::vector<std::string> argv, std::vector<std::string> env, const std::string& dir, bool pipeStdin)
+        : ChildRun(std::move(argv), WithSuppressions(std::move(env)), dir, pipeStdin) {}
 
 private:
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-    bool reaped_ = false;
-    std::string outPath_, errPath_;
+    static std::vector<std::string> WithSuppressions(std::vector<std::string> env) {
+        env.insert(env.begin(), test_support::kLeakSuppressions);
+        return env;
+    }
 };
 
 // A display-free environment: the tests must not depend on the machine's own session.
@@ -147,7 +67,7 @@ protected:
         return child.Wait(seconds);
     }
     nlohmann::json Json(const std::string& name) const {
-        return nlohmann::json::parse(ReadAll(Path(name)), nullptr, false);
+        return nlohmann::json::parse(test_support::ChildRun::ReadText(Path(name)), nullptr, false);
     }
     std::string dir_;
 };

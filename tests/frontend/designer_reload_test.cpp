@@ -32,9 +32,6 @@ using Project::Scripts::Managers::StoreNotice;
 using test_support::ChildRun;
 using test_support::TempDir;
 
-const char* kLsan =
-    "LSAN_OPTIONS=print_suppressions=0:suppressions=" KEYRINGS_SOURCE_DIR "/tests/frontend/lsan.supp";
-
 bool Exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
@@ -110,10 +107,11 @@ public:
         WriteAsset("prices/row_prices.json", R"({"Pricing": {"1": 120, "2": 300, "3": 700}})");
         for (const auto& [name, text] : files)
             WriteAsset(name, text);
-        child_ = std::make_unique<ChildRun>(
-            argv,
-            std::vector<std::string>{"-DISPLAY", "-WAYLAND_DISPLAY", "KEYRINGS_ASSETS=" + Assets(), kLsan},
-            dir_.Path(), true);
+        child_ = std::make_unique<ChildRun>(argv,
+                                            std::vector<std::string>{"-DISPLAY", "-WAYLAND_DISPLAY",
+                                                                     "KEYRINGS_ASSETS=" + Assets(),
+                                                                     test_support::kLeakSuppressions},
+                                            dir_.Path(), true);
     }
     bool Ok() const { return ok_; }
     std::string Assets() const { return dir_ / "assets"; }

@@ -45,9 +45,6 @@ std::vector<std::string> ReplayCommand(const std::string& recording) {
     return {};
 }
 
-const char* kSuppressions =
-    "LSAN_OPTIONS=print_suppressions=0:suppressions=" KEYRINGS_SOURCE_DIR "/tests/frontend/lsan.supp";
-
 TEST(RecordReplay, AWindowSessionReplaysHeadlessToTheSameBoard) {
     if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "xvfb-run and xdotool are not installed (scripts/setup installs them)";
@@ -98,8 +95,8 @@ touch "$1/done"
     const std::string command = "sh " + (dir / "drive.sh") + " " + d +
                                 " & exec \"" KEYRINGS_BINARY "\" --developer" + " --data-dir " +
                                 (dir / "window-data") + " --record " + recording + " --script -";
-    ChildRun window(underXvfb({"sh", "-c", command}), {"-DISPLAY", "-KEYRINGS_ASSETS", kSuppressions}, d,
-                    true);
+    ChildRun window(underXvfb({"sh", "-c", command}),
+                    {"-DISPLAY", "-KEYRINGS_ASSETS", test_support::kLeakSuppressions}, d, true);
     ASSERT_TRUE(WaitFor(dir / "window", 60)) << "the window did not appear";
     window.Send("wait 20\n");
     std::ofstream(dir / "go").put('\n');
