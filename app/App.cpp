@@ -9,6 +9,7 @@
 
 #include "Project/Scenes/GameScene.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/backends/sqlite/OpenPreferenceStore.h"
 #include "platform/core/Application.h"
 #include "platform/core/Files.h"
 #include "platform/core/Runtime.h"
@@ -55,7 +56,8 @@ App::App(LaunchOptions options) : options_(std::move(options)), log_(DumpSection
 }
 
 App::~App() {
-    DumpSections::Unregister();
+    // The scene ends and the store closes while the log still goes to its file.
+    session_.reset();
     platform::Debug::RemoveSink(&logFile_);
     platform::Debug::RemoveSink(&log_);
 }
@@ -188,9 +190,16 @@ int App::Run() {
         platform::Debug::LogWarning(waiting);
     CrashReport::Install(dataDir);
     platform::Application::developerMode = options_.DeveloperMode();
-    services_.Start(dataDir, mode_ == Mode::Window);
-    platform::Runtime runtime(options_.seed);
-    DumpSections::Register(log_, services_.Sounds(), services_.HapticsPlayed());
+    GameSession::Options session;
+    session.seed = options_.seed;
+    session.store = OpenPreferenceStore(dataDir);
+    session.dataDirectory = dataDir;
+    session.outputs = mode_ == Mode::Window ? GameSession::Outputs::Devices : GameSession::Outputs::Silent;
+    session.dumpLog = &log_;
+    session.gameScenes = false;                    // registered at the start, for the scene list
+    session.keepRecords = !options_.scene.empty(); // a demo scene's dump lists its sounds
+    session_.emplace(std::move(session));
+    platform::Runtime& runtime = session_->Runtime();
     platform::ScreenDraw::EnsureInstalled();
     if (renderer_) runtime.AddHook(platform::FramePhase::Render, RenderHook, this);
     soundsThread.join();
@@ -297,6 +306,11 @@ constexpr std::chrono::seconds kShowAgain{1};
 // The pace of frames that wait for no display (nothing shown) when the game asks for none.
 constexpr int kIdleRate = 60;
 
+// A time of the steady clock in seconds, the pacing's clock.
+double Seconds(Clock::time_point t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
 } // namespace
 
 int App::Loop(platform::Runtime& runtime) {
@@ -304,7 +318,7 @@ int App::Loop(platform::Runtime& runtime) {
     const int frameLimit = options_.benchFrames > 0 ? options_.benchFrames + benchWarmup : options_.frames;
     bool scriptRunning = scripted_;
     Clock::time_point last = Clock::now();
-    Clock::time_point deadline = last;
+    FramePacer& pacing = session_->Pacing();
     // Only a plain interactive window skips frames that show nothing new: headless, offscreen and
     // scripted runs draw every frame, as their screenshots and frame counts expect.
     DrawOnChange drawOnChange{renderer_.get(), &renderError_};
@@ -349,7 +363,7 @@ int App::Loop(platform::Runtime& runtime) {
         const float measured = std::chrono::duration<float>(now - last).count();
         last = now;
         const bool fixedStep = mode_ != Mode::Window || scriptRunning || recorder_;
-        const float delta = fixedStep ? platform::Time::kFixedDelta : std::clamp(measured, 0.0f, 0.1f);
+        const float delta = fixedStep ? platform::Time::kFixedDelta : FramePacer::Delta(measured);
 
         // Runs at a fixed step see an edit on their next frame; a window looks a few times a second.
         designerData_.Poll(fixedStep);
@@ -382,12 +396,9 @@ int App::Loop(platform::Runtime& runtime) {
             window_->SetVsync(rate <= 0);
             // Without a present nothing waits for the display: such frames keep a pace of their own.
             if (rate > 0 || !present) {
-                deadline += std::chrono::duration_cast<Clock::duration>(
-                    std::chrono::duration<double>(1.0 / (rate > 0 ? rate : kIdleRate)));
-                const Clock::time_point after = Clock::now();
-                if (deadline < after - std::chrono::milliseconds(100))
-                    deadline = after; // fell behind: no catching up
-                std::this_thread::sleep_until(deadline);
+                const double due = pacing.Next(Seconds(Clock::now()), rate > 0 ? rate : kIdleRate);
+                std::this_thread::sleep_until(Clock::time_point(
+                    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(due))));
             }
         }
     }

@@ -23,9 +23,9 @@
 
 #include "app/DataDirectoryLock.h"
 #include "app/DesignerDataWatcher.h"
+#include "app/GameSession.h"
 #include "app/LaunchOptions.h"
 #include "app/LogFile.h"
-#include "app/Services.h"
 #include "app/render/FrameRenderer.h"
 #include "app/script/ScriptRunner.h"
 #include "app/script/SessionRecorder.h"
@@ -35,6 +35,7 @@
 #include "platform/core/Log.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace frontend {
@@ -66,7 +67,7 @@ private:
     void FeedWindowInput();
 
     LaunchOptions options_;
-    // Declared before services_, so released after the store that services_ closes.
+    // Declared before session_, so released after the store that session_ closes.
     DataDirectoryLock dataLock_;
     Mode mode_ = Mode::Window;
     platform::LogCapture log_;
@@ -74,7 +75,7 @@ private:
     std::unique_ptr<Display> display_;
     SdlWindow* window_ = nullptr; // display_ when it is a window
     std::unique_ptr<FrameRenderer> renderer_;
-    Services services_;
+    std::optional<GameSession> session_; // from when the run holds its data directory
     ScriptRunner script_;
     bool scripted_ = false;
     PointerQueue pointer_;

@@ -6,69 +6,19 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 namespace frontend {
 namespace {
 
-using Limits = Project::Scenes::DesignerData::Limits;
+using Project::Scenes::DesignerData;
 
-constexpr const char* kGameManager = "game_manager.json";
-constexpr const char* kPriceFields[] = {"prizePerItemLevel", "rowLevelPrices", "columnLevelPrices",
-                                        "minItemLevelPricing"};
+constexpr const char* kGameManager = DesignerData::kGameManagerFile;
 
-// The names of the files game_manager.json names: the strings of its "levels" array and its four
-// price fields, read as the designer data reads them. Anything the data would refuse (a wrong type,
-// nesting too deep) is passed over: the reload reports it.
-class NamedFiles : public nlohmann::json_sax<nlohmann::json> {
-public:
-    std::vector<std::string> levels, prices;
-
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool string(string_t& value) override {
-        if (depth_ == 2 && inLevels_ && levels.size() < Limits::kMaxLevelFiles) levels.push_back(value);
-        if (depth_ == 1 &&
-            std::find(std::begin(kPriceFields), std::end(kPriceFields), key_) != std::end(kPriceFields))
-            prices.push_back(value);
-        return true;
-    }
-    bool start_object(std::size_t) override { return Enter(); }
-    bool end_object() override { return Leave(); }
-    bool start_array(std::size_t) override {
-        inLevels_ = depth_ == 1 && key_ == "levels";
-        return Enter();
-    }
-    bool end_array() override {
-        if (depth_ == 2) inLevels_ = false;
-        return Leave();
-    }
-    bool key(string_t& name) override {
-        if (depth_ == 1) key_ = name;
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;
-    }
-
-private:
-    bool Enter() {
-        ++depth_;
-        return depth_ <= Limits::kMaxJsonDepth;
-    }
-    bool Leave() {
-        --depth_;
-        return true;
-    }
-    size_t depth_ = 0;
-    bool inLevels_ = false;
-    std::string key_;
-};
+// Whether `name` is one of the files the data reads whatever game_manager.json says.
+bool FixedFile(const std::string& name) {
+    return name == kGameManager || name == DesignerData::kFeedbackFile || name == DesignerData::kBoardFile;
+}
 
 } // namespace
 
@@ -94,34 +44,42 @@ DesignerDataWatcher::Stamp DesignerDataWatcher::Take(const std::string& path) {
 }
 
 void DesignerDataWatcher::Rebuild() {
-    std::vector<std::string> names = {kGameManager};
-    const std::optional<std::string> text =
-        platform::Files::ReadText(platform::Files::Join(assetsDir_, kGameManager), Limits::kMaxFileBytes);
-    NamedFiles named;
-    if (text && nlohmann::json::sax_parse(*text, &named)) {
-        names.insert(names.end(), named.levels.begin(), named.levels.end());
-        names.insert(names.end(), named.prices.begin(), named.prices.end());
-    } else {
-        // What the last readable game_manager.json named is still what a repair will most likely
-        // name again.
-        for (const Watched& w : files_)
-            if (w.name != kGameManager && w.name != "feedback.json" && w.name != "board.json")
-                names.push_back(w.name);
-    }
-    names.push_back("feedback.json");
-    names.push_back("board.json");
+    // The files watched so far are stamped first (game_manager.json at the start), then the data
+    // is read for the list of the files it names: an edit made meanwhile changes a file after its
+    // stamp and shows at the next check. A file new to the list is stamped after that read, and
+    // before the reload reads it.
+    std::vector<Watched> before;
+    const auto stamped = [this](std::vector<Watched>& list, const std::string& name) {
+        if (name.empty() ||
+            std::any_of(list.begin(), list.end(), [&](const Watched& w) { return w.name == name; }))
+            return;
+        Watched w;
+        w.name = name;
+        w.path = platform::Files::Join(assetsDir_, name);
+        w.stamp = Take(w.path);
+        list.push_back(std::move(w));
+    };
+    stamped(before, kGameManager);
+    for (const Watched& w : files_)
+        stamped(before, w.name);
+    const std::vector<std::string> named = DesignerData::Load(assetsDir_).files;
 
     std::vector<Watched> files;
-    for (std::string& name : names) {
-        if (name.empty() ||
-            std::any_of(files.begin(), files.end(), [&](const Watched& w) { return w.name == name; }))
-            continue;
-        Watched w;
-        w.path = platform::Files::Join(assetsDir_, name);
-        w.name = std::move(name);
-        w.stamp = Take(w.path);
-        files.push_back(std::move(w));
-    }
+    const auto take = [&](const std::string& name) {
+        const auto old =
+            std::find_if(before.begin(), before.end(), [&](const Watched& w) { return w.name == name; });
+        if (old == before.end())
+            stamped(files, name);
+        else if (std::none_of(files.begin(), files.end(), [&](const Watched& w) { return w.name == name; }))
+            files.push_back(*old);
+    };
+    for (const std::string& name : named)
+        take(name);
+    // Data that names no file of its own has an unreadable game_manager.json: what the last
+    // readable one named is still what a repair will most likely name again.
+    if (std::all_of(named.begin(), named.end(), FixedFile))
+        for (const Watched& w : before)
+            take(w.name);
     files_ = std::move(files);
 }
 

@@ -1,13 +1,15 @@
 // DesignerDataWatcher: developer mode's live reload of the designer data. It watches every file
-// the data is read from (game_manager.json, the layouts and price tables it names, feedback.json
-// and board.json) by existence, size, inode and modification time in nanoseconds, and when one
-// changes reads the data again (Project::Scenes::ReloadDesignerData): good data reloads the game
-// scene, data with problems is refused with a notice while play goes on with the last good data.
+// the data is read from, as the loader lists them (DesignerData::files: game_manager.json, the
+// layouts and price tables it names, feedback.json and board.json), by existence, size, inode and
+// modification time in nanoseconds, and when one changes reads the data again
+// (Project::Scenes::ReloadDesignerData): good data reloads the game scene, data with problems is
+// refused with a notice while play goes on with the last good data.
 //
 // Each check takes the files' stamps before the data is read, so that a change made while it is
 // read (a file saved in parts) is seen by the next check and read again: data caught mid-write is
 // refused once, then loaded when the write is complete. A changed game_manager.json may name other
-// files; the list is made again at every change, so new files are watched from then on.
+// files; the list is made again at every change (the data read once more for it), so new files are
+// watched from then on.
 //
 // A window checks at most every kWindowInterval of real time; headless, scripted and recorded
 // runs, which tick at a fixed step, check on every frame, so a script sees an edit on its next
@@ -51,8 +53,8 @@ private:
     };
 
     static Stamp Take(const std::string& path);
-    // The watch list from game_manager.json as it is now, with fresh stamps; names it cannot read
-    // (game_manager.json unreadable or not JSON) are kept from the list before.
+    // The watch list as the data names its files now, with fresh stamps; without a readable
+    // game_manager.json the names of the list before are kept.
     void Rebuild();
 
     bool watching_ = false;

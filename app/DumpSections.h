@@ -3,8 +3,9 @@
 //   "runtime"   frame, time, unscaledTime, timeScale, scene name and build index, screen size
 //   "prefs"     every preference key with its value (number or string)
 //   "log"       the last 200 log lines: {"level", "text"}
-//   "sounds"    one-shots played since start: {"clip", "pitch", "time"}; "paused"
-//   "haptics"   feedback requested since start (type names); "enabled"
+//   "sounds"    the last one-shots played (at least 1,024, at most 2,048): {"clip", "pitch",
+//               "time"}; "paused"
+//   "haptics"   the last feedback requested (as many; type names); "enabled"
 //
 // The game and other facilities add their own sections.
 #pragma once

@@ -2,7 +2,6 @@
 
 #include "tests/support/AllocationCounter.h"
 
-#include "Project/Scenes/GameScene.h"
 #include "Project/Scripts/Core/Circle.h"
 #include "Project/Scripts/Core/Column.h"
 #include "Project/Scripts/Core/Item.h"
@@ -10,20 +9,17 @@
 #include "Project/Scripts/Core/PlayerGrid.h"
 #include "Project/Scripts/Core/Slot.h"
 #include "Project/Scripts/Managers/GameManager.h"
+#include "Project/Scripts/Managers/InputManager.h"
 #include "Project/Scripts/Managers/PrestigePanel.h"
+#include "Project/Scripts/Managers/SaveKeys.h"
 #include "Project/Scripts/Managers/UIManager.h"
-#include "platform/audio/Audio.h"
 #include "platform/backends/sqlite/OpenPreferenceStore.h"
-#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/debug/ScriptHooks.h"
-#include "platform/haptics/Haptics.h"
 #include "platform/input/Input.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/ScreenDraw.h"
-#include "platform/tween/Tween.h"
 
 #include <vector>
 
@@ -37,6 +33,7 @@ using Project::Scripts::Managers::GameManager;
 using Project::Scripts::Managers::PrestigePanel;
 using Project::Scripts::Managers::UIManager;
 using Clock = TimedPrefsStore::Clock;
+namespace SaveKeys = Project::Scripts::Managers::SaveKeys;
 
 namespace {
 
@@ -49,18 +46,10 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
-// The key the game sends from a column: the first slot's, front first, that holds one.
-const Item* FrontKey(const Column& column) {
-    for (const auto& slot : column.mySlots)
-        if (slot && slot->myItem) return slot->myItem.Get();
-    return nullptr;
-}
-
+// Some ring takes a key of the level (the game's own ring choice).
 bool Fits(const GameManager& game, int level) {
-    if (const auto* layout = game.currentLevel.Get())
-        for (const platform::Ref<Circle>& ring : layout->circles)
-            if (ring && ring->HasPossibleSlots(level)) return true;
-    return false;
+    const auto* layout = game.currentLevel.Get();
+    return layout && Circle::FirstTaking(layout->circles, level);
 }
 
 } // namespace
@@ -68,33 +57,33 @@ bool Fits(const GameManager& game, int level) {
 TimedPlay::TimedPlay(const std::string& dataDirectory, uint64_t seed, const Progress& progress)
     : random_(static_cast<uint32_t>(seed)) {
     // As the front end starts a headless run, with silent devices.
-    Project::Scenes::RegisterGameScenes();
     platform::Debug::SetConsoleLevel(platform::LogLevel::Info, false);
     platform::Screen::width = 540;
     platform::Screen::height = 1170;
-    platform::Application::persistentDataPath = dataDirectory;
+    frontend::GameSession::Options setup;
+    setup.seed = seed;
     auto store = std::make_unique<TimedPrefsStore>(OpenPreferenceStore(dataDirectory));
     store_ = store.get();
-    platform::PlayerPrefs::SetStore(std::move(store));
-    if (progress.columns > 0) platform::PlayerPrefs::SetInt("ColumnCount", progress.columns);
-    if (progress.rows > 0) platform::PlayerPrefs::SetInt("RowCount", progress.rows);
-    if (progress.tutorialDone) platform::PlayerPrefs::SetInt("Tutorial", 3);
-    platform::AudioListener::SetBackend(nullptr);
-    platform::Haptics::SetBackend(nullptr);
-    runtime_ = std::make_unique<platform::Runtime>(seed);
+    setup.store = std::move(store);
+    setup.dataDirectory = dataDirectory;
+    setup.keepRecords = false;
+    session_ = std::make_unique<frontend::GameSession>(std::move(setup));
+    if (progress.columns > 0) SaveKeys::Set(SaveKeys::kColumnCount, progress.columns);
+    if (progress.rows > 0) SaveKeys::Set(SaveKeys::kRowCount, progress.rows);
+    if (progress.tutorialDone)
+        SaveKeys::Set(SaveKeys::kTutorial, Project::Scripts::Managers::TutorialStep::UpgradesPassed);
     // Added before anything else hooks these phases, so they run first in them.
-    runtime_->AddHook(platform::FramePhase::Gui, GuiHook, this);
-    runtime_->AddHook(platform::FramePhase::EndOfFrame, EndOfFrameHook, this);
+    Runtime().AddHook(platform::FramePhase::Gui, GuiHook, this);
+    Runtime().AddHook(platform::FramePhase::EndOfFrame, EndOfFrameHook, this);
     platform::ScreenDraw::EnsureInstalled();
     platform::SceneManager::LoadNow(0);
 }
 
 TimedPlay::~TimedPlay() {
-    runtime_->SendQuit();
-    runtime_->RemoveHook(platform::FramePhase::Gui, GuiHook, this);
-    runtime_->RemoveHook(platform::FramePhase::EndOfFrame, EndOfFrameHook, this);
-    runtime_.reset();
-    platform::PlayerPrefs::SetStore(std::make_unique<platform::MemoryPrefsStore>());
+    Runtime().SendQuit();
+    Runtime().RemoveHook(platform::FramePhase::Gui, GuiHook, this);
+    Runtime().RemoveHook(platform::FramePhase::EndOfFrame, EndOfFrameHook, this);
+    session_.reset(); // the scene ends, then the store closes
 }
 
 void TimedPlay::GuiHook(void* self) {
@@ -130,8 +119,7 @@ void TimedPlay::Tap() {
         releasePending_ = false;
         return;
     }
-    if (platform::Tweens::IsTweening("Merging") || platform::Tweens::IsTweening("ItemTravel") ||
-        platform::Tweens::IsTweening("ColumnMove"))
+    if (Project::Scripts::Managers::InputManager::TapsLocked())
         return; // the game takes no tap now: wait, as a player waits for the keys to settle
     if (pauseFrames_ > 0) {
         --pauseFrames_;
@@ -148,10 +136,11 @@ void TimedPlay::Tap() {
     all.clear();
     for (size_t c = 0; c < grid->columns.size(); ++c) {
         const Column* column = grid->columns[c].Get();
-        const Item* front = column ? FrontKey(*column) : nullptr;
-        if (!front) continue;
+        // The key a tap on the column sends.
+        const Item* sent = column ? PlayerGrid::KeySent(*column) : nullptr;
+        if (!sent) continue;
         all.push_back(static_cast<int>(c));
-        if (Fits(*game, front->currentLevel)) fitting.push_back(static_cast<int>(c));
+        if (Fits(*game, sent->currentLevel)) fitting.push_back(static_cast<int>(c));
     }
     const bool mistake = std::uniform_int_distribution<int>(0, 99)(random_) < kMistakePercent;
     const std::vector<int>& choices = fitting.empty() || mistake ? all : fitting;
@@ -210,7 +199,7 @@ int TimedPlay::AddColumnCopies(int copies) {
     int slots = 0;
     for (int copy = 1; copy <= copies; ++copy)
         for (platform::GameObject* original : originals) {
-            platform::GameObject& clone = runtime_->scene().Instantiate(*original, &grid->transform());
+            platform::GameObject& clone = Runtime().scene().Instantiate(*original, &grid->transform());
             // Beside the board, alternately right and left of it.
             const float side = copy % 2 == 1 ? 1.0f : -1.0f;
             const float shift = side * width * static_cast<float>((copy + 1) / 2);
@@ -244,7 +233,7 @@ TimedPlay::Frame TimedPlay::Step() {
     store_->BeginFrame();
     const uint64_t allocationsBefore = support::AllocationCounter::Count();
     const Clock::time_point begin = Clock::now();
-    runtime_->Tick(platform::Time::kFixedDelta);
+    Runtime().Tick(platform::Time::kFixedDelta);
     const Clock::time_point end = Clock::now();
     frame.allocations = support::AllocationCounter::Count() - allocationsBefore;
     frame.logicSeconds = Seconds(begin, guiReached_);

@@ -1,20 +1,20 @@
 // TimedPlay: the real game scene, headless at the fixed delta, played by a simple player that
-// taps through the real pointer path (platform::Input, fed at the screen point of a column's front
-// key as the script driver's column locator gives it), collects the reward of every won level,
+// taps through the real pointer path (platform::Input, fed at the screen point of a column's
+// front-slot key as the script driver's column locator gives it), collects the reward of every won level,
 // buys what the upgrade panel offers, and goes on to the next level. The preference store is the
 // game's own SQLite file in a directory of the caller's, behind a TimedPrefsStore.
 //
 //   Step()       one frame: the player's input, then Runtime::Tick, measured
 //   NextLevel()  reloads the scene at the next Step ("NEXT LEVEL")
 //
-// The player taps a column whose front key some ring accepts, chosen at random (seeded), after a
+// The player taps a column whose sent key some ring takes, chosen at random (seeded), after a
 // short pause; now and then it taps any column, as a player's mistakes do. With no move left it
 // taps anyway, which lets the game find that the level is over.
 #pragma once
 
 #include "bench/TimedPrefsStore.h"
 
-#include "platform/core/Runtime.h"
+#include "app/GameSession.h"
 
 #include <cstdint>
 #include <memory>
@@ -77,7 +77,7 @@ public:
 
     int LevelsFinished() const { return levelsFinished_; }
     int Taps() const { return taps_; }
-    platform::Runtime& Runtime() { return *runtime_; }
+    platform::Runtime& Runtime() { return session_->Runtime(); }
 
 private:
     static void GuiHook(void* self);
@@ -87,7 +87,7 @@ private:
     void AdvanceLevelEnd();
 
     TimedPrefsStore* store_ = nullptr; // owned by PlayerPrefs
-    std::unique_ptr<platform::Runtime> runtime_;
+    std::unique_ptr<frontend::GameSession> session_;
     std::mt19937 random_;
     TimedPrefsStore::Clock::time_point guiReached_{};
     TimedPrefsStore::Clock::time_point endOfFrameReached_{};

@@ -20,17 +20,14 @@
 #include "bench/Samples.h"
 #include "bench/TemporaryDirectory.h"
 
-#include "Project/Scenes/GameScene.h"
-#include "platform/audio/Audio.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/debug/ScriptHooks.h"
-#include "platform/haptics/Haptics.h"
 #include "platform/input/Input.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/ScreenDraw.h"
 
 #include "app/App.h"
+#include "app/GameSession.h"
 #include "app/LaunchOptions.h"
 #include "platform/render/FrameChange.h"
 
@@ -263,16 +260,16 @@ void IdleWindow(benchmark::State& state) {
 void FrameChangeCost(benchmark::State& state) {
     const int frames = bench::BenchMain::Smoke() ? 60 : 600;
     for (auto _ : state) {
-        Project::Scenes::RegisterGameScenes();
         platform::Screen::width = 540;
         platform::Screen::height = 1170;
-        platform::PlayerPrefs::SetStore(std::make_unique<platform::MemoryPrefsStore>());
-        platform::AudioListener::SetBackend(nullptr);
-        platform::Haptics::SetBackend(nullptr);
         bench::Samples atRest, tapping;
         int drawnAtRest = 0, drawnTapping = 0;
         {
-            platform::Runtime runtime(7);
+            frontend::GameSession::Options setup;
+            setup.seed = 7;
+            setup.keepRecords = false;
+            frontend::GameSession session(std::move(setup));
+            platform::Runtime& runtime = session.Runtime();
             platform::ScreenDraw::EnsureInstalled();
             platform::SceneManager::LoadNow(0);
             runtime.TickFrames(180); // the grid fills
@@ -294,7 +291,6 @@ void FrameChangeCost(benchmark::State& state) {
             }
             runtime.SendQuit();
         }
-        platform::PlayerPrefs::SetStore(std::make_unique<platform::MemoryPrefsStore>());
         state.SetIterationTime(tapping.Median() / 1e6);
         state.counters["at_rest_median_us"] = atRest.Median();
         state.counters["tapping_median_us"] = tapping.Median();

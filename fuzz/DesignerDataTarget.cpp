@@ -74,11 +74,15 @@ void CheckLimits(const Project::Scenes::DesignerData& data) {
         g.defaultMaxItemLevel < g.defaultMinItemLevel || g.spawnedItemMaxValueDiff < 0 ||
         g.spawnedItemMaxValueDiff > Limits::kMaxSpawnGap)
         Fail("valid designer data with a spawn band beyond the limits");
-    for (const auto& layout : data.levels)
+    for (const auto& layout : data.levels) {
         for (const auto& ring : layout.rings)
             if (ring.minLevel < 1 || ring.maxLevel > Limits::kMaxKeyLevel ||
-                ring.placeCount > Limits::kMaxPlaces)
+                ring.placeCount > Limits::kMaxPlaces ||
+                ring.places.size() != static_cast<size_t>(ring.placeCount))
                 Fail("valid designer data with a ring beyond the limits");
+        if (layout.colourOrder.size() != layout.rings.size())
+            Fail("valid designer data whose colour order does not name every ring once");
+    }
     const auto& f = data.feedback;
     for (const float duration :
          {f.keyToCircleMoveTime, f.keyOnCircleRotateTime, f.gridKeyMoveTime, f.indicatorFadeTime})

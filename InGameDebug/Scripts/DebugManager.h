@@ -15,6 +15,7 @@
 #include "InGameDebug/Scripts/DebugState.h"
 #include "platform/core/Component.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/Slider.h"
 
 #include <string>
 #include <vector>

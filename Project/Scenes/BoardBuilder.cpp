@@ -1,6 +1,6 @@
 #include "Project/Scenes/BoardBuilder.h"
 
-#include "Project/Scenes/BoardMarks.h"
+#include "Project/Scripts/Core/BoardMarks.h"
 #include "Project/Scripts/Core/BoardPalette.h"
 #include "Project/Scripts/Core/Circle.h"
 #include "Project/Scripts/Core/Item.h"
@@ -61,7 +61,22 @@ const DesignerData::LevelLayout& Layout(const SceneRefs& refs) {
 
 // Radius at which keys stand on the ring at position k.
 float Radius(const DesignerData::LevelLayout& layout, size_t k) {
-    return k < layout.circleOffset.size() ? layout.circleOffset[k] : 0.0f;
+    return k < layout.rings.size() ? layout.rings[k].keyRadius : 0.0f;
+}
+
+// The rings in the colour rule's order (indexes past the rings, which only a test's edited layout
+// can hold, are passed over).
+template <class F> void InColourOrder(const DesignerData::LevelLayout& layout, F&& visit) {
+    for (const size_t k : layout.colourOrder)
+        if (k < layout.rings.size()) visit(k, layout.rings[k]);
+}
+
+// The number of rings with entry indicators of their own: those before the first ring without.
+size_t IndicatorGroupCount(const DesignerData::LevelLayout& layout) {
+    size_t count = 0;
+    while (count < layout.rings.size() && layout.rings[count].indicators)
+        ++count;
+    return count;
 }
 
 // The ring's torus, with blend shape 0 ("Thicken") growing its tube by one mesh unit at weight 100
@@ -167,8 +182,13 @@ void BuildTemplates(platform::Scene& scene, SceneRefs& refs) {
 
     GameObject& box = Child(scene, "Box", &key.transform(), boxCentre);
     box.transform().SetLocalScale(glm::vec3(kGridBoxScale));
-    const Color first =
-        Layout(refs).circleDatas.empty() ? Color::White() : Layout(refs).circleDatas[0].colour;
+    // The colour of the first ring in the colour rule's order.
+    Color first = Color::White();
+    bool found = false;
+    InColourOrder(Layout(refs), [&](size_t, const DesignerData::Ring& ring) {
+        if (!found) first = ring.colour;
+        found = true;
+    });
     auto& boxRenderer =
         AddMesh(box, platform::Mesh::Box(look.keyBoxSize, 0.12f), platform::MakeMaterial("Key", first));
     // The box's own material (the red flashes tween it) is made here, and every key copied from
@@ -212,8 +232,11 @@ void BuildLevel(platform::Scene& scene, SceneRefs& refs) {
     GameObject& levelObject = Child(scene, "Level", nullptr);
     Level& level = levelObject.AddComponent<Level>();
     refs.level = &level;
-    level.itemScaleFixerList = layout.itemScaleFixerList;
-    level.circleOffset = layout.circleOffset;
+    // The level keeps its radii and scales by ring position (rings move up when the first leaves).
+    for (const DesignerData::Ring& ring : layout.rings) {
+        level.itemScaleFixerList.push_back(ring.keyScale);
+        level.circleOffset.push_back(ring.keyRadius);
+    }
 
     BoardPalette& palette = levelObject.AddComponent<BoardPalette>();
     palette.level = level;
@@ -235,9 +258,7 @@ void BuildLevel(platform::Scene& scene, SceneRefs& refs) {
         GameObject& mesh = Child(scene, "Mesh", &ringObject.transform());
         mesh.transform().SetLocalEulerAngles(-kFacingCamera);
         mesh.transform().SetLocalScale(glm::vec3(data.meshScale));
-        Color colour = Color::White();
-        for (const DesignerData::RingColour& c : layout.circleDatas)
-            if (c.ring == data.name) colour = c.colour;
+        const Color colour = data.colour;
         auto& tube = mesh.AddComponent<platform::SkinnedMeshRenderer>();
         tube.mesh = ringMesh;
         tube.SetSharedMaterial(
@@ -260,8 +281,7 @@ void BuildLevel(platform::Scene& scene, SceneRefs& refs) {
         bandLabel.outlineWidth = 0.1f;
         bandLabel.outlineColor = Color{0, 0, 0, 0.9f};
         const float radius = layout.ringMeshRadius * data.meshScale;
-        const float keyWidth = look.keyBoxSize.x *
-                               (r < layout.itemScaleFixerList.size() ? layout.itemScaleFixerList[r].x : 1.0f);
+        const float keyWidth = look.keyBoxSize.x * data.keyScale.x;
         const float chord = 2 * radius * std::sin(std::min(spot.gap, 180.0f) * 0.5f * kPi / 180.0f);
         bandLabel.maxWidth = std::max((chord - keyWidth) * 0.85f, 0.6f);
         auto& follow = band.AddComponent<RingBandLabel>();
@@ -276,29 +296,28 @@ void BuildLevel(platform::Scene& scene, SceneRefs& refs) {
                                  tube, band});
     }
 
-    // Ring colours, in the designer's order: the material every key on (or of the band of) a ring shows.
-    for (const DesignerData::RingColour& c : layout.circleDatas)
-        for (const platform::Ref<Circle>& ring : level.circles)
-            if (ring->name() == c.ring)
-                level.CircleDatas.push_back(
-                    {ring, Level::CircleData{platform::MakeMaterial(c.ring, c.colour)}});
+    // Ring colours, in the colour rule's order: the material every key on (or of the band of) a
+    // ring shows.
+    InColourOrder(layout, [&](size_t k, const DesignerData::Ring& ring) {
+        level.CircleDatas.push_back(
+            {level.circles[k], Level::CircleData{platform::MakeMaterial(ring.name, ring.colour)}});
+    });
     for (BoardPalette::RingLook& ringLook : palette.rings)
         if (const Level::CircleData* data = level.CircleDataOf(*ringLook.ring))
             ringLook.keyMaterial = data->circleMaterial;
 
-    // Indicator group k marks the two ends of the ring position k: the front end just right of
-    // the top (place 0), the back end just left of it (place N - 1). A chevron points at the end
-    // where the next key comes in; the palette gives it its ring's colour.
+    // Indicator group k, of the ring at position k, marks the two ends of that position: the front
+    // end just right of the top (place 0), the back end just left of it (place N - 1). A chevron
+    // points at the end where the next key comes in; the palette gives it its ring's colour.
     GameObject& indicators = Child(scene, "Indicators", &levelObject.transform());
     const auto marker = MakeChevron(1.3f);
-    for (size_t k = 0; k < layout.indicatorGroups.size(); ++k) {
+    const size_t groups = IndicatorGroupCount(layout);
+    for (size_t k = 0; k < groups; ++k) {
+        const DesignerData::Ring& owner = layout.rings[k];
         Level::IndicatorSlots group;
-        const size_t ringIndex = std::min(k, layout.rings.size() - 1);
-        const int places = std::max(layout.rings[ringIndex].placeCount, 1);
-        const float halfKey = k < layout.itemScaleFixerList.size()
-                                  ? layout.itemScaleFixerList[k].y * look.keyBoxSize.z * 0.5f
-                                  : 0.5f;
-        const float radius = Radius(layout, k) + halfKey + 0.7f;
+        const int places = std::max(owner.placeCount, 1);
+        const float halfKey = owner.keyScale.y * look.keyBoxSize.z * 0.5f;
+        const float radius = owner.keyRadius + halfKey + 0.7f;
         const float angle = 180.0f / static_cast<float>(places) * kPi / 180.0f;
         for (int end = 0; end < 2; ++end) {
             const float a = end == 0 ? angle : -angle;
@@ -311,13 +330,13 @@ void BuildLevel(platform::Scene& scene, SceneRefs& refs) {
                 AddMesh(dot, marker, platform::MakeMaterial("Indicator", Color{1, 1, 1, 0}, false));
             shown.GetMaterial();
             refs.indicators.push_back(&shown);
-            dot.SetActive(layout.indicatorGroups[k].startsActive);
+            dot.SetActive(owner.indicators->startsActive);
             group.slots->emplace_back(dot);
         }
         level.indicatorSlotsList.push_back(group);
     }
     // Each ring's own indicators (rings from the fourth on keep them): the group of its position,
-    // or the last group for rings beyond the groups.
+    // or, for a ring without, the last group before it.
     for (size_t i = 0; i < level.circles.size() && !level.indicatorSlotsList.empty(); ++i)
         level.circles[i]->itemSlots =
             level.indicatorSlotsList[std::min(i, level.indicatorSlotsList.size() - 1)].slots;

@@ -441,69 +441,197 @@ const json* BoundedArray(Reader& r, const json& object, const std::string& key, 
     return array;
 }
 
+// A field of every ring is written in the ring records ("keyRadius" in each ring) or, in a layout
+// written before them, as a list by ring position beside the rings ("circleOffset"). A layout
+// gives each such field in one of the two forms; given in both, it is refused, and neither is read.
+enum class Form { Rings, List, Both };
+
+Form FormOf(Reader& r, const json& root, const json* rings, const char* ringKey, const char* listKey) {
+    if (!root.contains(listKey)) return Form::Rings; // a ring without it is reported as missing it
+    std::string first;                               // the first ring record that gives it too
+    for (size_t i = 0; rings && i < rings->size() && first.empty(); ++i)
+        if ((*rings)[i].is_object() && (*rings)[i].contains(ringKey))
+            first = Index("rings", i) + "." + ringKey;
+    if (first.empty()) return Form::List;
+    r.Problem(listKey, "given twice, here and in the rings (" + first +
+                           "); a layout gives it in the rings' \"" + ringKey +
+                           "\" or in this list, not both");
+    return Form::Both;
+}
+
+// Index of the first ring named `name`, or the ring count.
+size_t RingNamed(const DesignerData::LevelLayout& layout, const std::string& name) {
+    size_t k = 0;
+    while (k < layout.rings.size() && layout.rings[k].name != name)
+        ++k;
+    return k;
+}
+
 DesignerData::LevelLayout ReadLayout(Reader& r, const json& root) {
     DesignerData::LevelLayout layout;
     layout.file = r.file();
     r.UpTo(root, "ringMeshRadius", "ringMeshRadius", Limits::kMaxLength, "", layout.ringMeshRadius);
     r.UpTo(root, "ringTubeRadius", "ringTubeRadius", Limits::kMaxLength, "", layout.ringTubeRadius);
-    if (const json* rings = BoundedArray(r, root, "rings", "rings", "rings", "a layout", Limits::kMaxRings))
-        for (size_t i = 0; i < rings->size(); ++i) {
-            const json& e = (*rings)[i];
-            const std::string path = Index("rings", i);
-            DesignerData::Ring ring;
-            if (!e.is_object()) {
-                r.Problem(path, "must be an object");
-                layout.rings.push_back(ring);
-                continue;
-            }
-            r.String(e, "name", path + ".name", ring.name);
-            r.Int(e, "minLevel", path + ".minLevel", ring.minLevel);
-            r.Int(e, "maxLevel", path + ".maxLevel", ring.maxLevel);
-            r.Int(e, "placeCount", path + ".placeCount", ring.placeCount);
-            r.UpTo(e, "meshScale", path + ".meshScale", Limits::kMaxLength, "", ring.meshScale);
-            if (const json* places = BoundedArray(r, e, "places", path + ".places", "places", "a ring",
-                                                  static_cast<size_t>(Limits::kMaxPlaces)))
-                for (size_t p = 0; p < places->size(); ++p) {
-                    const json& pe = (*places)[p];
-                    const std::string placePath = path + "." + Index("places", p);
-                    DesignerData::Place place;
-                    r.Int(pe, "idx", placePath + ".idx", place.idx);
-                    r.Vec3(pe, "rotation", placePath + ".rotation", place.rotation);
-                    ring.places.push_back(place);
-                }
+    const json* rings = BoundedArray(r, root, "rings", "rings", "rings", "a layout", Limits::kMaxRings);
+    const Form radius = FormOf(r, root, rings, "keyRadius", "circleOffset");
+    const Form scale = FormOf(r, root, rings, "keyScale", "itemScaleFixerList");
+    const Form colour = FormOf(r, root, rings, "colour", "circleDatas");
+    const Form indicators = FormOf(r, root, rings, "indicators", "indicatorGroups");
+    for (size_t i = 0; rings && i < rings->size(); ++i) {
+        const json& e = (*rings)[i];
+        const std::string path = Index("rings", i);
+        DesignerData::Ring ring;
+        if (!e.is_object()) {
+            r.Problem(path, "must be an object");
             layout.rings.push_back(ring);
+            continue;
         }
-    // The lists by ring position hold no more entries than a layout holds rings.
-    if (const json* offsets =
-            BoundedArray(r, root, "circleOffset", "circleOffset", "offsets", "a layout", Limits::kMaxRings))
-        for (size_t i = 0; i < offsets->size(); ++i) {
-            float offset = 0;
-            if (!FloatValue((*offsets)[i], offset))
-                r.Problem(Index("circleOffset", i), "must be a number within the range of a float");
-            layout.circleOffset.push_back(offset);
+        r.String(e, "name", path + ".name", ring.name);
+        r.Int(e, "minLevel", path + ".minLevel", ring.minLevel);
+        r.Int(e, "maxLevel", path + ".maxLevel", ring.maxLevel);
+        r.Int(e, "placeCount", path + ".placeCount", ring.placeCount);
+        r.UpTo(e, "meshScale", path + ".meshScale", Limits::kMaxLength, "", ring.meshScale);
+        if (!e.contains("places")) {
+            ring.places = DesignerData::PlacesOf(ring.placeCount); // none for a count out of bounds
+        } else if (const json* places = BoundedArray(r, e, "places", path + ".places", "places", "a ring",
+                                                     static_cast<size_t>(Limits::kMaxPlaces))) {
+            // Typed places, as layouts before the ring records wrote them: checked against the
+            // places the count gives.
+            for (size_t p = 0; p < places->size(); ++p) {
+                const json& pe = (*places)[p];
+                const std::string placePath = path + "." + Index("places", p);
+                DesignerData::Place place;
+                r.Int(pe, "idx", placePath + ".idx", place.idx);
+                r.Vec3(pe, "rotation", placePath + ".rotation", place.rotation);
+                ring.places.push_back(place);
+            }
         }
-    if (const json* scales = BoundedArray(r, root, "itemScaleFixerList", "itemScaleFixerList", "scales",
-                                          "a layout", Limits::kMaxRings))
-        for (size_t i = 0; i < scales->size(); ++i) {
-            glm::vec3 s(1);
-            r.Vec3((*scales)[i], Index("itemScaleFixerList", i), s);
-            layout.itemScaleFixerList.push_back(s);
+        if (radius == Form::Rings) r.Float(e, "keyRadius", path + ".keyRadius", ring.keyRadius);
+        if (scale == Form::Rings) r.Vec3(e, "keyScale", path + ".keyScale", ring.keyScale);
+        if (colour == Form::Rings) r.Colour(e, "colour", path + ".colour", ring.colour);
+        if (indicators == Form::Rings && e.contains("indicators"))
+            if (const json* group = r.Object(e, "indicators", path + ".indicators")) {
+                DesignerData::IndicatorGroup own;
+                r.Bool(*group, "startsActive", path + ".indicators.startsActive", own.startsActive);
+                ring.indicators = own;
+            }
+        layout.rings.push_back(ring);
+    }
+
+    // The older form: lists by ring position, one entry for each ring.
+    const size_t ringCount = layout.rings.size();
+    const auto surplus = [&](const char* field, size_t count, const char* what) {
+        if (rings && count > ringCount)
+            r.Problem(field, std::to_string(count) + " " + what + " for " + std::to_string(ringCount) +
+                                 " rings; the list holds one for each ring");
+    };
+    if (radius == Form::List)
+        if (const json* offsets = BoundedArray(r, root, "circleOffset", "circleOffset", "offsets", "a layout",
+                                               Limits::kMaxRings)) {
+            for (size_t i = 0; i < offsets->size(); ++i) {
+                float offset = 0;
+                if (!FloatValue((*offsets)[i], offset))
+                    r.Problem(Index("circleOffset", i), "must be a number within the range of a float");
+                else if (i < ringCount)
+                    layout.rings[i].keyRadius = offset;
+            }
+            for (size_t i = offsets->size(); i < ringCount; ++i)
+                r.Problem("circleOffset", "no offset for ring position " + std::to_string(i) + " (" +
+                                              RingLabel(layout, i) + ")");
+            surplus("circleOffset", offsets->size(), "offsets");
         }
-    if (const json* colours =
-            BoundedArray(r, root, "circleDatas", "circleDatas", "colours", "a layout", Limits::kMaxRings))
-        for (size_t i = 0; i < colours->size(); ++i) {
-            DesignerData::RingColour entry;
-            r.String((*colours)[i], "ring", Index("circleDatas", i) + ".ring", entry.ring);
-            r.Colour((*colours)[i], "colour", Index("circleDatas", i) + ".colour", entry.colour);
-            layout.circleDatas.push_back(entry);
+    if (scale == Form::List)
+        if (const json* scales = BoundedArray(r, root, "itemScaleFixerList", "itemScaleFixerList", "scales",
+                                              "a layout", Limits::kMaxRings)) {
+            for (size_t i = 0; i < scales->size(); ++i) {
+                glm::vec3 s(1);
+                if (r.Vec3((*scales)[i], Index("itemScaleFixerList", i), s) && i < ringCount)
+                    layout.rings[i].keyScale = s;
+            }
+            for (size_t i = scales->size(); i < ringCount; ++i)
+                r.Problem("itemScaleFixerList", "no scale for ring position " + std::to_string(i) + " (" +
+                                                    RingLabel(layout, i) + ")");
+            surplus("itemScaleFixerList", scales->size(), "scales");
         }
-    if (const json* groups = BoundedArray(r, root, "indicatorGroups", "indicatorGroups", "groups", "a layout",
-                                          Limits::kMaxRings))
-        for (size_t i = 0; i < groups->size(); ++i) {
-            DesignerData::IndicatorGroup group;
-            r.Bool((*groups)[i], "startsActive", Index("indicatorGroups", i) + ".startsActive",
-                   group.startsActive);
-            layout.indicatorGroups.push_back(group);
+    if (colour == Form::List) {
+        // Colours by ring name; their order is the colour rule's.
+        if (const json* colours = BoundedArray(r, root, "circleDatas", "circleDatas", "colours", "a layout",
+                                               Limits::kMaxRings)) {
+            std::vector<size_t> colouredBy(ringCount, SIZE_MAX); // the entry that gave each ring its colour
+            for (size_t i = 0; i < colours->size(); ++i) {
+                const std::string path = Index("circleDatas", i);
+                std::string name;
+                platform::Color c;
+                const bool named = r.String((*colours)[i], "ring", path + ".ring", name);
+                const bool read = r.Colour((*colours)[i], "colour", path + ".colour", c);
+                if (!named) continue;
+                bool found = false;
+                for (size_t k = 0; k < ringCount; ++k) {
+                    if (layout.rings[k].name != name) continue;
+                    found = true;
+                    if (colouredBy[k] != SIZE_MAX) {
+                        r.Problem(path + ".ring", "\"" + name + "\" has a colour already, at " +
+                                                      Index("circleDatas", colouredBy[k]));
+                        continue;
+                    }
+                    colouredBy[k] = i;
+                    if (read) layout.rings[k].colour = c;
+                    layout.colourOrder.push_back(k);
+                }
+                if (!found) r.Problem(path + ".ring", "no ring is named \"" + name + "\"");
+            }
+            for (size_t k = 0; k < ringCount; ++k)
+                if (colouredBy[k] == SIZE_MAX)
+                    r.Problem("circleDatas", RingLabel(layout, k) + " has no colour");
+        }
+        if (root.contains("colourOrder"))
+            r.Problem(
+                "colourOrder",
+                "given beside circleDatas, whose order is the colour order; a layout gives one of the two");
+    } else if (root.contains("colourOrder")) {
+        if (const json* order =
+                BoundedArray(r, root, "colourOrder", "colourOrder", "names", "a layout", Limits::kMaxRings)) {
+            std::vector<bool> listed(ringCount, false);
+            for (size_t i = 0; i < order->size(); ++i) {
+                const std::string path = Index("colourOrder", i);
+                if (!(*order)[i].is_string()) {
+                    r.Problem(path, "must be the name of a ring");
+                    continue;
+                }
+                const std::string name = (*order)[i].get<std::string>();
+                const size_t k = RingNamed(layout, name);
+                if (k == ringCount)
+                    r.Problem(path, "no ring is named \"" + name + "\"");
+                else if (listed[k])
+                    r.Problem(path, "\"" + name + "\" is named twice");
+                else {
+                    listed[k] = true;
+                    layout.colourOrder.push_back(k);
+                }
+            }
+            for (size_t k = 0; k < ringCount; ++k)
+                if (!listed[k])
+                    r.Problem("colourOrder",
+                              RingLabel(layout, k) + " is missing; the order names every ring once");
+        }
+    } else {
+        for (size_t k = 0; k < ringCount; ++k)
+            layout.colourOrder.push_back(k);
+    }
+    if (indicators == Form::List)
+        if (const json* groups = BoundedArray(r, root, "indicatorGroups", "indicatorGroups", "groups",
+                                              "a layout", Limits::kMaxRings)) {
+            for (size_t i = 0; i < groups->size(); ++i) {
+                DesignerData::IndicatorGroup group;
+                r.Bool((*groups)[i], "startsActive", Index("indicatorGroups", i) + ".startsActive",
+                       group.startsActive);
+                if (i < ringCount) layout.rings[i].indicators = group;
+            }
+            if (groups->size() < Limits::kMinIndicatorGroups)
+                r.Problem("indicatorGroups",
+                          std::to_string(groups->size()) +
+                              " groups; the first three rings need one indicator group each");
+            surplus("indicatorGroups", groups->size(), "groups");
         }
     return layout;
 }
@@ -649,29 +777,24 @@ bool DesignerData::EaseFromName(const std::string& name, platform::Ease& out) {
     return false;
 }
 
+std::vector<DesignerData::Place> DesignerData::PlacesOf(int placeCount) {
+    std::vector<Place> places;
+    if (placeCount < Limits::kMinPlaces || placeCount > Limits::kMaxPlaces) return places;
+    places.reserve(static_cast<size_t>(placeCount));
+    for (int k = 0; k < placeCount; ++k) {
+        const double degrees = 360.0 / placeCount * (k + 0.5);
+        places.push_back({k + 1, glm::vec3(0, static_cast<float>(std::round(degrees * 1e4) / 1e4), 0)});
+    }
+    return places;
+}
+
 void DesignerData::CheckLayout(const LevelLayout& layout, std::vector<std::string>& problems) {
     Reader r(layout.file, problems);
     const size_t rings = layout.rings.size();
     if (rings < Limits::kMinRings)
         r.Problem("rings", std::to_string(rings) + " rings; a layout needs at least " +
                                std::to_string(Limits::kMinRings) + " (the level start may drop the first)");
-    if (layout.indicatorGroups.size() < Limits::kMinIndicatorGroups)
-        r.Problem("indicatorGroups", std::to_string(layout.indicatorGroups.size()) +
-                                         " groups; the first three rings need one indicator group each");
-    const struct {
-        const char* field;
-        const char* what;
-        size_t count;
-    } lists[] = {
-        {"rings", "rings", rings},
-        {"circleOffset", "offsets", layout.circleOffset.size()},
-        {"itemScaleFixerList", "scales", layout.itemScaleFixerList.size()},
-        {"circleDatas", "colours", layout.circleDatas.size()},
-        {"indicatorGroups", "groups", layout.indicatorGroups.size()},
-    };
-    for (const auto& list : lists)
-        if (list.count > Limits::kMaxRings)
-            r.Problem(list.field, TooMany(list.count, list.what, "a layout", Limits::kMaxRings));
+    if (rings > Limits::kMaxRings) r.Problem("rings", TooMany(rings, "rings", "a layout", Limits::kMaxRings));
     const std::string keyLevels = " (key levels run from 1 to " + std::to_string(Limits::kMaxKeyLevel) + ")";
 
     std::set<std::string> names;
@@ -706,41 +829,47 @@ void DesignerData::CheckLayout(const LevelLayout& layout, std::vector<std::strin
         else if (ring.placeCount > Limits::kMaxPlaces)
             r.Problem(label + ".placeCount", TooMany(static_cast<size_t>(ring.placeCount), "places", "a ring",
                                                      static_cast<size_t>(Limits::kMaxPlaces)));
-        if (ring.places.size() != static_cast<size_t>(std::max(ring.placeCount, 0))) {
+        else if (ring.places.size() != static_cast<size_t>(ring.placeCount)) {
             r.Problem(label + ".places", std::to_string(ring.places.size()) + " places for a placeCount of " +
                                              std::to_string(ring.placeCount));
         } else {
-            // The places follow the ring's circular layout: place k at 360 / N * (k + 1/2) degrees.
-            const float step = 360.0f / static_cast<float>(std::max(ring.placeCount, 1));
+            // The places follow the ring's circular layout (PlacesOf); typed ones may be off by a
+            // hundredth of a degree.
+            const std::vector<Place> expected = PlacesOf(ring.placeCount);
             for (size_t p = 0; p < ring.places.size(); ++p) {
                 const Place& place = ring.places[p];
-                const glm::vec3 expected(0, step * static_cast<float>(p + 1) - step * 0.5f, 0);
                 const std::string path = label + "." + Index("places", p);
-                if (place.idx != static_cast<int>(p + 1))
+                if (place.idx != expected[p].idx)
                     r.Problem(path + ".idx",
-                              std::to_string(place.idx) + ", expected " + std::to_string(p + 1));
-                if (glm::length(place.rotation - expected) > 0.01f)
-                    r.Problem(path + ".rotation", Format(place.rotation) + ", expected " + Format(expected) +
-                                                      " as laid out for " + std::to_string(ring.placeCount) +
-                                                      " places");
+                              std::to_string(place.idx) + ", expected " + std::to_string(expected[p].idx));
+                if (glm::length(place.rotation - expected[p].rotation) > 0.01f)
+                    r.Problem(path + ".rotation", Format(place.rotation) + ", expected " +
+                                                      Format(expected[p].rotation) + " as laid out for " +
+                                                      std::to_string(ring.placeCount) + " places");
             }
         }
-        if (i >= layout.circleOffset.size())
-            r.Problem("circleOffset",
-                      "no offset for ring position " + std::to_string(i) + " (" + label + ")");
-        if (i >= layout.itemScaleFixerList.size())
-            r.Problem("itemScaleFixerList",
-                      "no scale for ring position " + std::to_string(i) + " (" + label + ")");
-        const bool coloured = std::any_of(layout.circleDatas.begin(), layout.circleDatas.end(),
-                                          [&](const RingColour& c) { return c.ring == ring.name; });
-        if (!coloured) r.Problem("circleDatas", label + " has no colour");
+        // The rings with indicators of their own come first: group k is drawn at position k.
+        if (ring.indicators && i > 0 && !layout.rings[i - 1].indicators)
+            r.Problem(label + ".indicators", "the rings with indicators of their own must come first, and " +
+                                                 RingLabel(layout, i - 1) + " has none");
+        else if (!ring.indicators && i < Limits::kMinIndicatorGroups)
+            r.Problem(label + ".indicators",
+                      "missing: each of the first three rings needs indicators of its own");
     }
-    for (size_t i = 0; i < layout.circleDatas.size(); ++i) {
-        const std::string& name = layout.circleDatas[i].ring;
-        if (!std::any_of(layout.rings.begin(), layout.rings.end(),
-                         [&](const Ring& ring) { return ring.name == name; }))
-            r.Problem(Index("circleDatas", i) + ".ring", "no ring is named \"" + name + "\"");
+    // The colour rule's order names every ring once.
+    std::vector<bool> listed(rings, false);
+    for (const size_t k : layout.colourOrder) {
+        if (k >= rings)
+            r.Problem("colourOrder", "ring index " + std::to_string(k) + " in a layout of " +
+                                         std::to_string(rings) + " rings");
+        else if (listed[k])
+            r.Problem("colourOrder", RingLabel(layout, k) + " comes twice");
+        else
+            listed[k] = true;
     }
+    for (size_t k = 0; k < rings; ++k)
+        if (!listed[k])
+            r.Problem("colourOrder", RingLabel(layout, k) + " is missing; the order names every ring once");
 }
 
 size_t DesignerData::LayoutIndexOfLevel(int32_t level, size_t layoutCount, int32_t cycleFrom) {
@@ -765,14 +894,19 @@ DesignerData DesignerData::LoadGameData() {
 DesignerData DesignerData::Load(const std::string& assetsDir) {
     DesignerData data;
     std::vector<std::string>& problems = data.problems;
-    Reader game("game_manager.json", problems);
+    const auto named = [&data](const std::string& file) {
+        if (!file.empty() && std::find(data.files.begin(), data.files.end(), file) == data.files.end())
+            data.files.push_back(file);
+    };
+    named(kGameManagerFile);
+    Reader game(kGameManagerFile, problems);
     json root;
     std::vector<std::string> levelFiles;
     size_t layoutCount = 0; // entries of "levels", when it is a list within its bound
     std::string prices[4];
     const char* priceFields[4] = {"prizePerItemLevel", "rowLevelPrices", "columnLevelPrices",
                                   "minItemLevelPricing"};
-    if (game.Open(platform::Files::Join(assetsDir, "game_manager.json"), root)) {
+    if (game.Open(platform::Files::Join(assetsDir, kGameManagerFile), root)) {
         GameSettings& g = data.game;
         using Scripts::Core::kMaxGridColumns;
         using Scripts::Core::kMaxGridRows;
@@ -825,6 +959,12 @@ DesignerData DesignerData::Load(const std::string& assetsDir) {
         for (int k = 0; k < 4; ++k)
             game.String(root, priceFields[k], priceFields[k], prices[k]);
     }
+    for (const std::string& file : levelFiles)
+        named(file);
+    for (const std::string& file : prices)
+        named(file);
+    named(kFeedbackFile);
+    named(kBoardFile);
 
     for (const std::string& file : levelFiles) {
         Reader r(file, problems);
@@ -843,11 +983,11 @@ DesignerData DesignerData::Load(const std::string& assetsDir) {
         *tables[k] = prices[k].empty() ? std::make_shared<Scripts::Core::LevelPriceMatching>()
                                        : ReadPrices(assetsDir, prices[k], problems);
 
-    Reader feedback("feedback.json", problems);
-    if (feedback.Open(platform::Files::Join(assetsDir, "feedback.json"), root))
+    Reader feedback(kFeedbackFile, problems);
+    if (feedback.Open(platform::Files::Join(assetsDir, kFeedbackFile), root))
         ReadFeedback(feedback, root, data.feedback);
-    Reader board("board.json", problems);
-    if (board.Open(platform::Files::Join(assetsDir, "board.json"), root)) ReadBoard(board, root, data.board);
+    Reader board(kBoardFile, problems);
+    if (board.Open(platform::Files::Join(assetsDir, kBoardFile), root)) ReadBoard(board, root, data.board);
     return data;
 }
 

@@ -3,8 +3,11 @@
 //
 //   game_manager.json    the game manager's public fields, the grid spacing, the files below,
 //                        and which layout each level plays (levelCycleFrom, LayoutIndexOfLevel)
-//   levels/*.json        level layouts: rings (band, places, mesh scale), per ring position the
-//                        key offset and scale, ring colours, indicator groups
+//   levels/*.json        level layouts: one record per ring, outermost first (name, band, place
+//                        count, mesh scale, its keys' radius and scale, colour, entry indicators),
+//                        and optionally the order of the key colour rule. A layout written before
+//                        the ring records (lists by ring position beside the rings, typed places)
+//                        still loads to the same layout; a field given in both forms is refused.
 //   prices/*.json        the four price tables {"Pricing": {"<level>": price, ...}}
 //   feedback.json        durations and eases of the key tweens, indicator fade
 //   board.json           the look of the board: camera, light, grid, pipe, platform, key template,
@@ -26,6 +29,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +45,7 @@ public:
         static constexpr size_t kMaxLevelFiles = 64;             // entries of game_manager.json "levels"
         static constexpr size_t kMinRings = 4;                   // the level start may drop the first
         static constexpr size_t kMaxRings = 16;                  // also the bound of every per-ring list
-        static constexpr size_t kMinIndicatorGroups = 3;         // one for each of the first three rings
+        static constexpr size_t kMinIndicatorGroups = 3;         // of their own, for the first three rings
         static constexpr int32_t kMinPlaces = 3;                 // three keys must fit to merge
         static constexpr int32_t kMaxPlaces = 64;
         static constexpr int32_t kMaxKeyLevel = 999;          // ring bands, spawn band; three digits on a key
@@ -65,30 +69,35 @@ public:
         int idx = 0;
         glm::vec3 rotation{0};
     };
+    struct IndicatorGroup {
+        bool startsActive = false; // groups that appear later start with their objects off
+    };
+    // One ring of a layout. Its position in the layout (outermost first) is also the position
+    // whose key radius and scale its keys take in play, until the level start drops the first ring
+    // and the others move up (Project/Scripts/Core/Level.h).
     struct Ring {
         std::string name;
         int minLevel = 0;
         int maxLevel = 0;
         int placeCount = 0;
-        std::vector<Place> places;
-        float meshScale = 1; // the ring mesh's scale; 1 is the size of the outermost position
-    };
-    struct RingColour {
-        std::string ring;
-        platform::Color colour;
-    };
-    struct IndicatorGroup {
-        bool startsActive = false; // groups that appear later start with their objects off
+        std::vector<Place> places; // PlacesOf(placeCount), unless an older layout typed them
+        float meshScale = 1;       // the ring mesh's scale; 1 is the size of the outermost position
+        float keyRadius = 0;       // where its keys' boxes stand, from the centre
+        glm::vec3 keyScale{1};     // its keys' box scale
+        platform::Color colour = platform::Color::White(); // the tube's and its keys' colour
+        // The entry indicators of its position. The rings that have their own come first (at
+        // least the first three); a ring without shares those of the last ring before it.
+        std::optional<IndicatorGroup> indicators;
     };
     struct LevelLayout {
         std::string file;
         float ringMeshRadius = 1; // torus radius at mesh scale 1
         float ringTubeRadius = 0.1f;
         std::vector<Ring> rings; // ring order, outermost first
-        std::vector<float> circleOffset;
-        std::vector<glm::vec3> itemScaleFixerList;
-        std::vector<RingColour> circleDatas; // the designer's order
-        std::vector<IndicatorGroup> indicatorGroups;
+        // Indexes into `rings`, each ring once, in the order the key colour rule walks them (a key
+        // takes the colour of the first ring whose maxLevel reaches its level): ring order unless
+        // the layout gives "colourOrder" (or an older layout listed its colours in another order).
+        std::vector<size_t> colourOrder;
     };
     struct GameSettings {
         int spawnedItemMaxValueDiff = 1;
@@ -154,6 +163,15 @@ public:
     std::vector<std::string> problems;
     bool Valid() const { return problems.empty(); }
 
+    // The files read whatever game_manager.json names, relative to the assets directory.
+    static constexpr const char* kGameManagerFile = "game_manager.json";
+    static constexpr const char* kFeedbackFile = "feedback.json";
+    static constexpr const char* kBoardFile = "board.json";
+    // Every file the data names, relative to the assets directory, each once, in the order Load
+    // reads them: game_manager.json, the layouts and price tables it names, feedback.json and
+    // board.json; also those that could not be read (what the live reload watches).
+    std::vector<std::string> files;
+
     // Reads and checks everything under `assetsDir` (game_manager.json names the other files).
     static DesignerData Load(const std::string& assetsDir);
     // The same for the game's assets directory.
@@ -169,6 +187,11 @@ public:
     // The layout of `level` (counted from 1) by the rule above. The data must hold a layout.
     const LevelLayout& LayoutOfLevel(int32_t level) const;
 
+    // The places of a ring of `placeCount` places (kMinPlaces to kMaxPlaces; none otherwise): place
+    // k (from 0) has idx k + 1 and turns 360 / placeCount * (k + 1/2) degrees about Y, to the
+    // ten-thousandth of a degree, as layouts have always written them (so a layout whose places
+    // were typed plays the same without them).
+    static std::vector<Place> PlacesOf(int placeCount);
     // Checks of a level layout alone (also run by Load); problems are appended.
     static void CheckLayout(const LevelLayout& layout, std::vector<std::string>& problems);
     // Name of an ease as the data writes it ("Linear", "OutQuad", ...), and back.

@@ -76,12 +76,11 @@ bool LocateColumn(int column, glm::vec2& screenPoint) {
     const PlayerGrid* grid = Find<PlayerGrid>();
     const platform::Camera* camera = platform::Runtime::HasCurrent() ? platform::Camera::main() : nullptr;
     if (!grid || !camera || column < 0 || static_cast<size_t>(column) >= grid->columns.size()) return false;
+    // The column is tapped at its front-slot key.
     const Column* target = grid->columns[static_cast<size_t>(column)].Get();
-    if (!target || target->mySlots.empty() || !target->mySlots[0] || !target->mySlots[0]->myItem)
-        return false;
-    const Item& key = *target->mySlots[0]->myItem;
-    if (!key.boxModel) return false;
-    const glm::vec3 p = camera->WorldToScreenPoint(key.boxModel->GetPosition());
+    const Item* key = target ? PlayerGrid::FrontSlotKey(*target) : nullptr;
+    if (!key || !key->boxModel) return false;
+    const glm::vec3 p = camera->WorldToScreenPoint(key->boxModel->GetPosition());
     screenPoint = {p.x, p.y};
     return p.z > 0;
 }

@@ -1,19 +1,16 @@
 #include "Project/Scenes/HintPill.h"
 
+#include "Project/Scenes/PanelHelpers.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Sprites.h"
 
 namespace Project::Scenes {
 
-namespace ui = platform::ui;
-using ui::Place;
-
 platform::GameObject& BuildHint(ui::Parent parent, const char* name, const Place& place, const char* text,
                                 platform::IconKind icon) {
     const ui::Theme& theme = ui::Theme::Default();
     ui::PanelStyle style;
-    style.color = theme.ink;
-    style.color.a = 0.88f;
+    style.color = WithAlpha(theme.ink, 0.88f);
     style.cornerRadius = place.size.y * 0.5f;
     style.raycastTarget = false; // a hint never swallows a tap
     platform::Image& pill = ui::CreatePanel(parent, name, place, style);

@@ -1,7 +1,8 @@
 // The managers' part of the game scene: the feedback, sound, options, analytics, input and HUD
 // managers, and the interface canvas with the input panel, the in-play panel (money counter, level
 // label, sound and vibration switches, the settings gear, the first hint) and the level-won panel
-// (prestige button, the second hint).
+// (prestige button, the second hint). The two panels have builders of their own (GamePanelScene.h,
+// SucceedPanelScene.h).
 //
 // Call BuildManagersScene from the game scene's builder after the camera exists (the input
 // manager takes the main camera on creation). Wire the returned hints into the game manager

@@ -1,20 +1,17 @@
 #include "Project/Scenes/NoticeLine.h"
 
+#include "Project/Scenes/PanelHelpers.h"
 #include "Project/Scripts/Managers/StoreNotice.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiBuilder.h"
 
 namespace Project::Scenes {
 
-namespace ui = platform::ui;
-using ui::Place;
-
 void BuildNoticeLine(platform::GameObject& canvas) {
     const ui::Theme& theme = ui::Theme::Default();
     auto& notice = platform::GameObject::Create("StoreNotice").AddComponent<Scripts::Managers::StoreNotice>();
     ui::PanelStyle style;
-    style.color = theme.ink;
-    style.color.a = 0.9f;
+    style.color = WithAlpha(theme.ink, 0.9f);
     style.cornerRadius = 24;
     style.borderWidth = 4; // gold edge: this is about the player's progress, not a hint
     style.borderColor = theme.gold;

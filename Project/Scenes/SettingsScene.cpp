@@ -1,26 +1,19 @@
 #include "Project/Scenes/SettingsScene.h"
 
-#include "Project/Scenes/BindButton.h"
+#include "Project/Scenes/PanelHelpers.h"
 #include "Project/Scenes/SceneRefs.h"
-#include "Project/Scenes/TapAgainToConfirm.h"
 #include "Project/Scripts/Managers/SettingsPanel.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/UiBuilder.h"
 
-#include <functional>
+#include <iterator>
 
 namespace Project::Scenes {
 
 namespace {
 
 using Scripts::Managers::SettingsPanel;
-using Scripts::Managers::SfxManager;
-namespace ui = platform::ui;
-namespace Anchor = ui::Anchor;
-using platform::Color;
-using platform::GameObject;
-using ui::Place;
 
 constexpr float kRowWidth = 1240;
 constexpr float kRowHeight = 216;
@@ -28,10 +21,6 @@ constexpr float kRowsTop = 220;
 constexpr float kRowStep = kRowHeight + 20;
 constexpr glm::vec2 kTrack{188, 104};
 constexpr float kKnob = 84;
-
-Place LeftAt(glm::vec2 size, glm::vec2 offset) {
-    return {Anchor::Left, Anchor::Left, {0.0f, 0.5f}, offset, size};
-}
 
 struct Row {
     const char* name;
@@ -51,8 +40,7 @@ void BuildRow(ui::Parent card, SettingsPanel& panel, const Row& row, int index) 
                       {kRowWidth, kRowHeight}};
     platform::Button& button = ui::CreateButton(card, row.name, place, "", style);
     if (platform::Label* unused = ui::ButtonLabel(button)) unused->gameObject().SetActive(false);
-    platform::Image* faceImage = button.image();
-    GameObject& face = faceImage ? faceImage->gameObject() : button.gameObject();
+    GameObject& face = Face(button);
 
     ui::CreateLabel(
         face, "Title", LeftAt({800, 80}, {52, 36}), row.title,
@@ -84,10 +72,8 @@ void BuildRow(ui::Parent card, SettingsPanel& panel, const Row& row, int index) 
 
 GameObject& BuildSettingsPanel(GameObject& canvas, SceneRefs& refs) {
     const ui::Theme& theme = ui::Theme::Default();
-    Color veilColour = theme.backdrop;
-    veilColour.a = 0.7f;
-    platform::Image& veil =
-        ui::CreateImage(canvas, "SettingsPanel", Place::Fill(), veilColour, nullptr, true);
+    platform::Image& veil = ui::CreateImage(canvas, "SettingsPanel", Place::Fill(),
+                                            WithAlpha(theme.backdrop, 0.7f), nullptr, true);
     GameObject& root = veil.gameObject();
     auto& panel = root.AddComponent<SettingsPanel>();
     panel.onTrack = theme.secondary;
@@ -117,7 +103,7 @@ GameObject& BuildSettingsPanel(GameObject& canvas, SceneRefs& refs) {
         card, "SettingsResetDataButton",
         {Anchor::Top, Anchor::Top, {0.5f, 1.0f}, {0, -(kRowsTop + kRowStep * 5 + 24)}, {kRowWidth, 150}},
         "RESET SAVED DATA", resetStyle);
-    TapAgainToConfirm::Guard(reset, [self] {
+    BindConfirmed(reset, [self] {
         if (SettingsPanel* p = self.Get()) p->EraseProgress();
     });
 

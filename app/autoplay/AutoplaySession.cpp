@@ -1,7 +1,9 @@
 #include "app/autoplay/AutoplaySession.h"
 
 #include "Project/Scenes/GameScene.h"
+#include "Project/Scripts/Managers/SaveKeys.h"
 #include "app/DataDirectoryLock.h"
+#include "app/GameSession.h"
 #include "app/LaunchOptions.h"
 #include "app/autoplay/AutoplayReport.h"
 #include "app/autoplay/Autoplayer.h"
@@ -13,7 +15,6 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/prefs/PlayerPrefs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,8 +38,9 @@ public:
 // The ring indexes whose keys the level restores from the store.
 std::set<int> SavedRings() {
     std::set<int> rings;
+    namespace SaveKeys = Project::Scripts::Managers::SaveKeys;
     for (int i = 0; i < 64; ++i)
-        if (platform::PlayerPrefs::HasKey("Circle" + std::to_string(i) + "Values")) rings.insert(i);
+        if (SaveKeys::Has(SaveKeys::Ring(static_cast<size_t>(i)).values)) rings.insert(i);
     return rings;
 }
 
@@ -79,15 +81,18 @@ int AutoplaySession::Run() {
     platform::Debug::AddSink(&errors);
     platform::Screen::width = 540;
     platform::Screen::height = 1170;
-    platform::Application::persistentDataPath = dataDir;
-    platform::PlayerPrefs::SetStore(OpenPreferenceStore(dataDir));
 
     int64_t violationCount = 0, frames = 0;
     size_t printed = 0;
     std::string stall;
     {
-        Project::Scenes::RegisterGameScenes();
-        platform::Runtime runtime(options_.seed);
+        GameSession::Options setup;
+        setup.seed = options_.seed;
+        setup.store = OpenPreferenceStore(dataDir);
+        setup.dataDirectory = dataDir;
+        setup.keepRecords = false;
+        GameSession session(std::move(setup));
+        platform::Runtime& runtime = session.Runtime();
         platform::SceneManager::LoadNow(0);
         Autoplayer player(options_.seed);
         BoardInvariants board;
@@ -128,8 +133,7 @@ int AutoplaySession::Run() {
         }
     }
     platform::Debug::RemoveSink(&errors);
-    platform::PlayerPrefs::SetStore(nullptr);
-    lock.Release();
+    lock.Release(); // after the session closed the store
     if (temporary) {
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);

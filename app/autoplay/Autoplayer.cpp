@@ -1,5 +1,6 @@
 #include "app/autoplay/Autoplayer.h"
 
+#include "Project/Scripts/Core/BoardRules.h"
 #include "Project/Scripts/Core/Circle.h"
 #include "Project/Scripts/Core/Column.h"
 #include "Project/Scripts/Core/Item.h"
@@ -8,6 +9,7 @@
 #include "Project/Scripts/Core/PlayerGrid.h"
 #include "Project/Scripts/Core/Slot.h"
 #include "Project/Scripts/Managers/GameManager.h"
+#include "Project/Scripts/Managers/InputManager.h"
 #include "Project/Scripts/Managers/PrestigePanel.h"
 #include "Project/Scripts/Managers/Saturating.h"
 #include "Project/Scripts/Managers/StoredProgress.h"
@@ -27,12 +29,12 @@
 namespace frontend {
 namespace {
 
-using Project::Scripts::Core::Circle;
-using Project::Scripts::Core::Item;
-using Project::Scripts::Core::PlayerGrid;
-using Project::Scripts::Managers::GameManager;
-using Project::Scripts::Managers::PrestigePanel;
-using Project::Scripts::Managers::UIManager;
+namespace Core = Project::Scripts::Core;
+namespace Managers = Project::Scripts::Managers;
+namespace BoardRules = Core::BoardRules;
+using Core::Circle;
+using Core::Item;
+using Managers::GameManager;
 using State = GameManager::GameState;
 
 // Frames a step may take before the game counts as stuck: a level of play, the other steps.
@@ -41,10 +43,9 @@ constexpr int kStepFrames = 60 * 20;
 // A player's pause before pressing a button that has just appeared.
 constexpr int kReadFrames = 45;
 
-// The input takes taps: no merge, journey or column slide is playing (the game's own lock).
+// The input takes taps: the game's own lock is off.
 bool Unlocked() {
-    return !platform::Tweens::IsTweening("Merging") && !platform::Tweens::IsTweening("ItemTravel") &&
-           !platform::Tweens::IsTweening("ColumnMove");
+    return !Managers::InputManager::TapsLocked();
 }
 
 // A key of the ring still turns to its place: the neighbour check that may merge is still to come.
@@ -57,7 +58,7 @@ bool Turning(const Circle& ring) {
 // Nothing moves on the board: the input is unlocked and no ring is turning.
 bool AtRest(const GameManager& gm) {
     if (!Unlocked()) return false;
-    const Project::Scripts::Core::Level* level = gm.currentLevel.Get();
+    const Core::Level* level = gm.currentLevel.Get();
     if (!level) return false;
     for (const auto& ring : level->circles)
         if (const Circle* c = ring.Get(); c && Turning(*c)) return false;
@@ -65,37 +66,26 @@ bool AtRest(const GameManager& gm) {
 }
 
 // What sending a key of `level` into `ring` would make: 2 a merge, 1 an equal neighbour, 0 nothing.
+// The ring's own entry and packing place the key, and its own triple test judges the merge.
 int Prospect(const Circle& ring, int level) {
-    const size_t n = ring.currentItems.size();
-    if (n == 0) return 0;
-    std::vector<int> front, back;
-    for (const auto& ref : ring.currentItems)
-        if (const Item* key = ref.Get()) (key->isForward ? front : back).push_back(key->currentLevel);
-    // The ring's compaction after the entry: the new key leads the front block or ends the back one.
-    if (ring.insertToLeft)
-        front.insert(front.begin(), level);
-    else
-        back.push_back(level);
-    std::vector<int> places(n, -1);
-    for (size_t k = 0; k < front.size() && k < n; ++k)
-        places[k] = front[k];
-    for (size_t k = 0; k < back.size() && k < n; ++k)
-        places[n - back.size() + k] = back[k];
-    const size_t at = ring.insertToLeft ? 0 : n - 1;
-    int best = 0;
+    const std::span<const BoardRules::Place> now = ring.Places();
+    std::vector<BoardRules::Place> places(now.begin(), now.end());
+    const int entered = BoardRules::Enter(places, ring.insertToLeft, level);
+    if (entered == BoardRules::kNone) return 0;
+    if (BoardRules::FindTriple(places)) return 2;
+    const size_t n = places.size(), at = static_cast<size_t>(entered);
     for (size_t i = 0; i < n; ++i) {
-        const int a = places[i], b = places[(i + 1) % n], c = places[(i + 2) % n];
-        if (a >= 0 && a == b && b == c) return 2;
+        const int a = places[i].level, b = places[(i + 1) % n].level;
         const bool touchesNew = i == at || (i + 1) % n == at;
-        if (touchesNew && a >= 0 && a == b) best = 1;
+        if (touchesNew && a != BoardRules::kEmpty && a == b) return 1;
     }
-    return best;
+    return 0;
 }
 
 // The income the reward collection pays for the keys on the rings now.
 int64_t Income(const GameManager& gm) {
     int64_t sum = 0;
-    const Project::Scripts::Core::Level* level = gm.currentLevel.Get();
+    const Core::Level* level = gm.currentLevel.Get();
     if (!level || !gm.prizePerItemLevel) return 0;
     for (const auto& ring : level->circles)
         if (const Circle* c = ring.Get())
@@ -170,30 +160,23 @@ void Autoplayer::BeforeFrame(platform::Scene& scene) {
 
 void Autoplayer::Play(platform::Scene& scene) {
     GameManager* gm = scene.FindObjectOfType<GameManager>();
-    const PlayerGrid* grid = scene.FindObjectOfType<PlayerGrid>();
+    const Core::PlayerGrid* grid = scene.FindObjectOfType<Core::PlayerGrid>();
     // As soon as the game takes a tap, as a quick player would: a key may then arrive at one ring
     // while another still turns its last key in, which the game must handle too.
     if (!gm || !grid || grid->IsBuilding() || !Unlocked()) return;
     if (gm->gameState != State::Started && gm->gameState != State::Playing) return;
-    const Project::Scripts::Core::Level* level = gm->currentLevel.Get();
+    const Core::Level* level = gm->currentLevel.Get();
     if (!level) return;
 
-    // Every column's front key, and what sending it would make.
+    // Every column's front-slot key, and what sending it would make.
     int bestScore = -1;
     std::vector<int> best;
     bool waiting = false;
     for (size_t c = 0; c < grid->columns.size(); ++c) {
         const auto* column = grid->columns[c].Get();
-        const auto* slot = column && !column->mySlots.empty() ? column->mySlots[0].Get() : nullptr;
-        const Item* key = slot ? slot->myItem.Get() : nullptr;
+        const Item* key = column ? Core::PlayerGrid::FrontSlotKey(*column) : nullptr;
         if (!key) return; // a column is still being refilled
-        const Circle* ring = nullptr;
-        for (const auto& r : level->circles)
-            if (const Circle* candidate = r.Get();
-                candidate && candidate->HasPossibleSlots(key->currentLevel)) {
-                ring = candidate;
-                break;
-            }
+        const Circle* ring = Circle::FirstTaking(level->circles, key->currentLevel);
         if (!ring) continue; // a wrong move
         // Its ring's next merge is not known yet: judge this key once the ring is still.
         if (Turning(*ring)) {
@@ -221,7 +204,7 @@ void Autoplayer::Play(platform::Scene& scene) {
 
 void Autoplayer::Collect(platform::Scene& scene) {
     const GameManager* gm = scene.FindObjectOfType<GameManager>();
-    const UIManager* ui = scene.FindObjectOfType<UIManager>();
+    const Managers::UIManager* ui = scene.FindObjectOfType<Managers::UIManager>();
     if (!gm || !ui) return;
     if (step_ == Step::Won) {
         // Once the board is still and the panel has been read, collect what the rings are worth.
@@ -232,7 +215,7 @@ void Autoplayer::Collect(platform::Scene& scene) {
         Next(Step::Collecting);
         return;
     }
-    const PrestigePanel* panel = ui->prestigePanel.Get();
+    const Managers::PrestigePanel* panel = ui->prestigePanel.Get();
     if (panel && panel->gameObject().activeInHierarchy()) Next(Step::Shopping);
 }
 
@@ -244,8 +227,8 @@ void Autoplayer::Shop(platform::Scene& scene) {
         return;
     }
     const GameManager* gm = scene.FindObjectOfType<GameManager>();
-    const UIManager* ui = scene.FindObjectOfType<UIManager>();
-    const PrestigePanel* panel = ui ? ui->prestigePanel.Get() : nullptr;
+    const Managers::UIManager* ui = scene.FindObjectOfType<Managers::UIManager>();
+    const Managers::PrestigePanel* panel = ui ? ui->prestigePanel.Get() : nullptr;
     if (!gm || !panel) return;
     struct Offer {
         const char* what;
@@ -253,15 +236,16 @@ void Autoplayer::Shop(platform::Scene& scene) {
         int32_t price;
         bool open;
     };
-    const PrestigePanel::Levels levels = panel->GetLevels();
+    const Managers::PrestigePanel::Levels levels = panel->GetLevels();
     const int32_t rows = levels.row;
     const int32_t columns = levels.column;
     const int32_t keys = levels.item;
     const auto price = [](const auto& table, int32_t level) { return table ? table->PriceOf(level) : 0; };
     const Offer offers[] = {
-        {"row", "RowButton", price(panel->rowLevelPrices, rows), rows < PrestigePanel::kMaxRowLevel},
+        {"row", "RowButton", price(panel->rowLevelPrices, rows),
+         rows < Managers::PrestigePanel::kMaxRowLevel},
         {"column", "ColumnButton", price(panel->columnLevelPrices, columns),
-         columns < PrestigePanel::kMaxColumnLevel},
+         columns < Managers::PrestigePanel::kMaxColumnLevel},
         {"key level", "ItemButton", price(panel->minItemLevelPricing, keys + 1),
          keys < panel->MaxItemUpgrade()},
     };
@@ -301,8 +285,7 @@ bool Autoplayer::AfterFrame(platform::Scene& scene, int64_t merges, std::vector<
         }
         manager_ = gm->GetInstanceId();
         level_ = Level{};
-        level_.number =
-            Project::Scripts::Managers::SaturatingAdd(Project::Scripts::Managers::StoredProgress::Level(), 1);
+        level_.number = Managers::SaturatingAdd(Managers::StoredProgress::Level(), 1);
         level_.moneyAtStart = gm->currency;
         mergesAtStart_ = merges;
         playing_ = true;

@@ -1,27 +1,28 @@
 #include "app/autoplay/BoardInvariants.h"
 
+#include "Project/Scripts/Core/BoardRules.h"
 #include "Project/Scripts/Core/Circle.h"
 #include "Project/Scripts/Core/Column.h"
 #include "Project/Scripts/Core/Item.h"
 #include "Project/Scripts/Core/PlayerGrid.h"
 #include "Project/Scripts/Core/Slot.h"
 #include "Project/Scripts/Managers/GameManager.h"
+#include "Project/Scripts/Managers/SaveKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/prefs/PlayerPrefs.h"
-
-#include <algorithm>
 
 #include <algorithm>
 
 namespace frontend {
 namespace {
 
-using Project::Scripts::Core::Circle;
-using Project::Scripts::Core::Column;
-using Project::Scripts::Core::Item;
-using Project::Scripts::Core::PlayerGrid;
-using Project::Scripts::Core::Slot;
+namespace Core = Project::Scripts::Core;
+namespace BoardRules = Core::BoardRules;
+using Core::Circle;
+using Core::Column;
+using Core::Item;
+using Core::PlayerGrid;
+using Core::Slot;
 using Project::Scripts::Managers::GameManager;
 
 uint64_t Key(const platform::Object& object) {
@@ -75,7 +76,9 @@ void BoardInvariants::Check(platform::Scene& scene, std::vector<std::string>& vi
         }
         // Front keys come before back keys. (A compaction packs them at the two ends; a key leaving
         // for another ring leaves a gap until the next one, and so may a restored layout.)
-        bool backSeen = false, layoutBroken = false;
+        const std::span<const BoardRules::Place> places = ring->Places();
+        // A ring holds keys of its band, and one above it only while that key leaves for the next ring.
+        const BoardRules::Band held{ring->minLevel, BoardRules::Promoted(ring->maxLevel)};
         int entered = 0, stayed = 0;
         for (size_t k = 0; k < n; ++k) {
             const Item* key = ring->currentItems[k].Get();
@@ -87,14 +90,12 @@ void BoardInvariants::Check(platform::Scene& scene, std::vector<std::string>& vi
                     fail(ringName + " place " + std::to_string(k) + " holds a key that no longer exists");
                 continue;
             }
-            if (key->isForward && backSeen) layoutBroken = true;
-            backSeen = backSeen || !key->isForward;
             place(*key, ringName + " place " + std::to_string(k));
             if (inPlay && !key->gameObject().activeInHierarchy())
                 fail(Name(*key) + " on " + ringName + " is hidden");
             if (key->myCircle.Get() != ring)
                 fail(Name(*key) + " on " + ringName + " belongs to another ring");
-            if (key->currentLevel < ring->minLevel || key->currentLevel > ring->maxLevel + 1)
+            if (!BoardRules::Holds(held, key->currentLevel))
                 fail(Name(*key) + " on " + ringName + " lies outside the band " +
                      std::to_string(ring->minLevel) + " to " + std::to_string(ring->maxLevel));
             const uint64_t id = Key(*key);
@@ -111,21 +112,14 @@ void BoardInvariants::Check(platform::Scene& scene, std::vector<std::string>& vi
                 ++entered;
             }
         }
-        if (layoutBroken)
+        if (!BoardRules::FrontBeforeBack(places))
             fail(ringName + ": a key that entered at the front stands after one that entered at the back");
         // A key entered and none left: the ring has just compacted, so its keys are packed at its two
         // ends. (A key that leaves for another ring leaves a gap until the next compaction.)
         const int before = static_cast<int>(std::count_if(
             onRings_.begin(), onRings_.end(), [&](const auto& entry) { return entry.second.ring == ring; }));
         if (entered > 0 && stayed == before && !restored_.count(static_cast<int>(r))) {
-            size_t k = 0;
-            while (k < n && ring->currentItems[k].Get() && ring->currentItems[k]->isForward)
-                ++k;
-            while (k < n && !ring->currentItems[k].Get())
-                ++k;
-            while (k < n && ring->currentItems[k].Get() && !ring->currentItems[k]->isForward)
-                ++k;
-            if (k != n)
+            if (!BoardRules::IsPacked(places))
                 fail(ringName +
                      ": after a key entered, its keys are not packed from place 0 and up to place " +
                      std::to_string(n - 1));
@@ -176,7 +170,8 @@ void BoardInvariants::Check(platform::Scene& scene, std::vector<std::string>& vi
 
     // While a reward is counted out the store already holds all of it.
     const int64_t owned = int64_t{gm->currency} + gm->RewardToCount();
-    const int32_t saved = platform::PlayerPrefs::GetInt("Currency", 0);
+    const int32_t saved =
+        Project::Scripts::Managers::SaveKeys::Get(Project::Scripts::Managers::SaveKeys::kCurrency);
     if (std::clamp<int64_t>(owned, INT32_MIN, INT32_MAX) != saved)
         fail("the money is " + std::to_string(gm->currency) + " with " + std::to_string(gm->RewardToCount()) +
              " still to count, but " + std::to_string(saved) + " is saved");

@@ -11,6 +11,8 @@
 //
 // The state changes before the listeners run (they see the new state); LastStartTime and
 // LastEndTime are set to the scaled game time after them, and only when there were listeners.
+// An exception of a tryer or listener passes on to the caller and frees what it passes by: after
+// a tryer's the state is as before, after a listener's the new state holds and the time is not set.
 #pragma once
 
 #include "extension-library/Activities/CallableList.h"

@@ -6,11 +6,10 @@
 #include "extension-library/DataController/ISaver.h"
 #include "extension-library/DataController/RecordCodec.h"
 #include "extension-library/DataController/SaveFile.h"
+#include "extension-library/DataController/SaverSteps.h"
 
-#include "platform/core/Log.h"
-
-#include <exception>
 #include <string>
+#include <string_view>
 
 namespace Extensions {
 
@@ -23,38 +22,13 @@ public:
     const std::string& EditorSavePath() const override { return editorSavePath; }
     const std::string& BuildSavePath() const override { return buildSavePath; }
 
-    // Logs "Serialization failed due to: " unless the file could not even be opened.
+    // Failures are logged by the step they happened in (SaverSteps.h) and passed on.
     void Save(const T& data) override {
-        try {
-            SaveFile::Replace(this->GetPath(), RecordCodec::ToCbor(RecordCodec::Encode(data)));
-        } catch (const DataError& e) {
-            if (e.kind() != DataError::Kind::FileOpen) LogFailure("Serialization failed due to: ", e);
-            throw;
-        } catch (const std::exception& e) {
-            LogFailure("Serialization failed due to: ", e);
-            throw;
-        }
+        SaverSteps::Save(this->GetPath(), data,
+                         [](const T& record) { return RecordCodec::ToCbor(RecordCodec::Encode(record)); });
     }
-
-    // Logs "Deserialization failed due to: " unless the file could not even be opened.
     T Load() override {
-        T record;
-        const std::string path = this->GetPath();
-        if (!SaveFile::Exists(path)) {
-            record.Init();
-            Save(record);
-            return record;
-        }
-        try {
-            RecordCodec::Decode(RecordCodec::FromCbor(SaveFile::Read(path)), record);
-        } catch (const DataError& e) {
-            if (e.kind() != DataError::Kind::FileOpen) LogFailure("Deserialization failed due to: ", e);
-            throw;
-        } catch (const std::exception& e) {
-            LogFailure("Deserialization failed due to: ", e);
-            throw;
-        }
-        return record;
+        return SaverSteps::Load(*this, [](std::string_view bytes) { return RecordCodec::FromCbor(bytes); });
     }
 
     void Delete() override {
@@ -62,10 +36,6 @@ public:
     }
 
 private:
-    static void LogFailure(const char* prefix, const std::exception& e) {
-        platform::Debug::LogError(std::string(prefix) + e.what());
-    }
-
     const std::string editorSavePath = "Assets/data.bin";
     const std::string buildSavePath;
 };

@@ -5,11 +5,10 @@
 #include "extension-library/DataController/ISaver.h"
 #include "extension-library/DataController/RecordCodec.h"
 #include "extension-library/DataController/SaveFile.h"
+#include "extension-library/DataController/SaverSteps.h"
 
-#include "platform/core/Log.h"
-
-#include <exception>
 #include <string>
+#include <string_view>
 
 namespace Extensions {
 
@@ -22,46 +21,15 @@ public:
     const std::string& EditorSavePath() const override { return editorSavePath; }
     const std::string& BuildSavePath() const override { return buildSavePath; }
 
-    // Logs "Serialization failed due to: " (the file is not touched) or "File save failed due to: ".
+    // Failures are logged by the step they happened in (SaverSteps.h) and passed on.
     void Save(const T& data) override {
-        std::string text;
-        try {
-            text = RecordCodec::ToJsonText(RecordCodec::Encode(data));
-        } catch (const std::exception& e) {
-            LogFailure("Serialization failed due to: ", e);
-            throw;
-        }
-        try {
-            SaveFile::Replace(this->GetPath(), text);
-        } catch (const std::exception& e) {
-            LogFailure("File save failed due to: ", e);
-            throw;
-        }
+        SaverSteps::Save(this->GetPath(), data, [](const T& record) {
+            return RecordCodec::ToJsonText(RecordCodec::Encode(record));
+        });
     }
-
-    // Logs "Couldn't read data from <path> due to: " or "Deserialization failed due to: ".
     T Load() override {
-        const std::string path = this->GetPath();
-        T record;
-        if (!SaveFile::Exists(path)) {
-            record.Init();
-            Save(record);
-            return record;
-        }
-        std::string text;
-        try {
-            text = SaveFile::Read(path);
-        } catch (const std::exception& e) {
-            LogFailure(("Couldn't read data from " + path + " due to: ").c_str(), e);
-            throw;
-        }
-        try {
-            RecordCodec::Decode(RecordCodec::FromJsonText(text), record);
-        } catch (const std::exception& e) {
-            LogFailure("Deserialization failed due to: ", e);
-            throw;
-        }
-        return record;
+        return SaverSteps::Load(*this,
+                                [](std::string_view bytes) { return RecordCodec::FromJsonText(bytes); });
     }
 
     void Delete() override {
@@ -69,10 +37,6 @@ public:
     }
 
 private:
-    static void LogFailure(const char* prefix, const std::exception& e) {
-        platform::Debug::LogError(std::string(prefix) + e.what());
-    }
-
     const std::string editorSavePath = "Assets/data.json";
     const std::string buildSavePath;
 };

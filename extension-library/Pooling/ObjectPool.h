@@ -8,7 +8,9 @@
 //                   is destroyed, down to minSize; the pool's owner calls it, e.g. each frame
 //
 // Idle instances are a stack: the last one given back is the next one handed out. Times are the
-// platform's scaled game time in seconds.
+// platform's scaled game time in seconds. An exception of a use or release listener passes on to
+// the caller; the instance then stays handed out (use) or is idle but still active (release), and
+// the counts add up.
 #pragma once
 
 #include "extension-library/Pooling/PoolableObject.h"

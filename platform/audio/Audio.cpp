@@ -11,7 +11,12 @@ AudioBackend* backend = nullptr;
 } // namespace
 
 void AudioRecorder::PlayOneShot(const AudioClipPtr& clip, float pitch, float volume) {
-    played.push_back({clip ? clip->name : std::string(), pitch, Time::unscaledTime, volume});
+    if (keep) {
+        if (played.size() >= kLimit)
+            played.erase(played.begin(), played.end() - static_cast<long>(kKept - 1));
+        played.push_back({clip ? clip->name : std::string(), pitch, Time::unscaledTime, volume});
+    }
+    ++received;
     if (forward) forward->PlayOneShot(clip, pitch, volume);
 }
 

@@ -4,7 +4,8 @@
 //   AudioSource      component: pitch, PlayOneShot(clip) at the current pitch
 //   AudioListener    global pause of all output
 //   AudioBackend     where one-shots go: OpenAL device, a recorder in tests, or nothing (silent)
-//   AudioRecorder    a backend that keeps what reached it, optionally passing it on to another
+//   AudioRecorder    a backend that keeps the last one-shots that reached it (a bounded record),
+//                    optionally passing them on to another
 //
 // Clips are made by the synthesizer (Synth.h) from recipes (SoundBank.h); there are no files.
 #pragma once
@@ -34,8 +35,11 @@ public:
     virtual void SetPaused(bool paused) = 0;
 };
 
-// Keeps every one-shot that reached it (tests, state dumps) and hands it on to `forward`, if
-// set (the program's real output).
+// Keeps the last one-shots that reached it, oldest first (tests, state dumps), and hands each on
+// to `forward`, if set (the program's real output). The record is bounded: it holds at least the
+// last kKept and at most kLimit entries, in room allocated once (the oldest kKept go at once when
+// it is full, so a one-shot costs no shifting), and `received` counts every one. With `keep` off
+// it only counts and hands on (a run of the game, which keeps its own record of its sounds).
 class AudioRecorder : public AudioBackend {
 public:
     struct Played {
@@ -44,10 +48,14 @@ public:
         double time; // Time::unscaledTime when played
         float volume = 1;
     };
-    explicit AudioRecorder(AudioBackend* forwardTo = nullptr) : forward(forwardTo) {}
+    static constexpr size_t kKept = 1024;
+    static constexpr size_t kLimit = 2 * kKept;
+    explicit AudioRecorder(AudioBackend* forwardTo = nullptr) : forward(forwardTo) { played.reserve(kLimit); }
     void PlayOneShot(const AudioClipPtr& clip, float pitch, float volume) override;
     void SetPaused(bool paused) override;
-    std::vector<Played> played;
+    std::vector<Played> played; // oldest first
+    size_t received = 0;        // every one-shot that reached the recorder
+    bool keep = true;           // false: nothing is kept in `played`
     bool paused = false;
     AudioBackend* forward = nullptr; // not owned
 };

@@ -15,6 +15,7 @@
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 
 namespace platform {
 
@@ -50,7 +51,9 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() {}
+        // A routine that throws ends the program, as it did without exceptions: swallowing the
+        // exception would end the routine silently, half done.
+        void unhandled_exception() { std::terminate(); }
 
         std::suspend_always await_transform(NextFrame);
         std::suspend_always await_transform(WaitFrames wait);

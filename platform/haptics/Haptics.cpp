@@ -25,6 +25,16 @@ const char* HapticTypeName(HapticType type) {
     return "Unknown";
 }
 
+void HapticRecorder::Play(HapticType type) {
+    if (keep) {
+        if (played.size() >= kLimit)
+            played.erase(played.begin(), played.end() - static_cast<long>(kKept - 1));
+        played.push_back(type);
+    }
+    ++received;
+    if (forward) forward->Play(type);
+}
+
 void Haptics::Play(HapticType type) {
     if (enabled && backend) backend->Play(type);
 }

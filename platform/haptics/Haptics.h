@@ -2,6 +2,7 @@
 // vibration, a recorder in tests) receives the requests that pass the switch.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace platform {
@@ -15,16 +16,21 @@ public:
     virtual void Play(HapticType type) = 0;
 };
 
-// Keeps every request it receives (tests, state dumps) and hands it on to `forward`, if set
-// (the program's real device).
+// Keeps the last requests it receives, oldest first (tests, state dumps), and hands each on to
+// `forward`, if set (the program's real device). The record is bounded as AudioRecorder's is: at
+// least the last kKept and at most kLimit entries, in room allocated once; `received` counts all.
+// With `keep` off it only counts and hands on (a run of the game, which keeps its own log).
 class HapticRecorder : public HapticBackend {
 public:
-    explicit HapticRecorder(HapticBackend* forwardTo = nullptr) : forward(forwardTo) {}
-    void Play(HapticType type) override {
-        played.push_back(type);
-        if (forward) forward->Play(type);
+    static constexpr size_t kKept = 1024;
+    static constexpr size_t kLimit = 2 * kKept;
+    explicit HapticRecorder(HapticBackend* forwardTo = nullptr) : forward(forwardTo) {
+        played.reserve(kLimit);
     }
-    std::vector<HapticType> played;
+    void Play(HapticType type) override;
+    std::vector<HapticType> played;   // oldest first
+    size_t received = 0;              // every request that reached the recorder
+    bool keep = true;                 // false: nothing is kept in `played`
     HapticBackend* forward = nullptr; // not owned
 };
 

@@ -1,3 +1,14 @@
+// The tween engine's body, in the order of its sections (each opens with a "// Name ---" rule):
+//
+//   Ids            interned string ids (an open-addressing table that never shrinks)
+//   Pool           the engine for the current runtime, chunked node storage, allocation, sweep
+//   Configuration  callbacks, texts, ids and sequence elements set by the Tween builders
+//   Filters        kill, complete and query by id or target
+//   Frame update   the FramePhase::Tweens hook: every top-level node by the frame delta
+//   Timelines      loops, spans and the mapping of a sequence's time onto its elements
+//   Values         start values captured at the begin, eased values applied to their subjects
+//   Endings        events, kill and complete
+
 #include "platform/tween/TweenEngine.h"
 
 #include "platform/core/Log.h"

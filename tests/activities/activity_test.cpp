@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -211,6 +216,109 @@ TEST(ActivityWithParameter, WarnsWithoutStartTryersAndForceStartStoresTheParamet
     EXPECT_EQ(activity.Parameter(), "run");
     activity.ForceStop();
     EXPECT_FALSE(activity.IsActive());
+}
+
+// A caller's exception ---------------------------------------------------------------------------
+
+// What a caller's tryer or listener throws.
+struct CallerError {};
+
+// A tryer (R = bool) or listener (R = void) that always throws. It holds a share of `alive`, so a
+// test sees when every copy of it has been freed.
+template <class R> struct Thrower {
+    std::shared_ptr<int> alive;
+    R operator()() const { throw CallerError{}; }
+    bool operator==(const Thrower&) const = default;
+};
+
+// No allocation is unreachable now (LeakSanitizer's check, in a build that has it).
+bool NothingLeaked() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __lsan_do_recoverable_leak_check() == 0;
+#else
+    return true;
+#endif
+}
+
+// Where the throwing callable sits: put there, reached by a call, taken out again.
+struct ThrowSite {
+    const char* name;
+    void (*install)(Activity<>&, const std::shared_ptr<int>& alive);
+    void (*reach)(Activity<>&);
+    void (*remove)(Activity<>&, const std::shared_ptr<int>& alive);
+    bool activeAfterThrow;
+};
+const ThrowSite kThrowSites[] = {
+    {"start tryer",
+     [](Activity<>& a, const std::shared_ptr<int>& alive) {
+         a.SetStartTryer(TryerDelegate(Yes) + TryerDelegate(Thrower<bool>{alive}));
+     },
+     [](Activity<>& a) { a.TryStart(); },
+     [](Activity<>& a, const std::shared_ptr<int>&) { a.SetStartTryer(Yes); }, false},
+    {"stop tryer",
+     [](Activity<>& a, const std::shared_ptr<int>& alive) {
+         a.ForceStart();
+         a.SetStopTryer(Thrower<bool>{alive});
+     },
+     [](Activity<>& a) { a.TryStop(); },
+     [](Activity<>& a, const std::shared_ptr<int>&) { a.SetStopTryer(Yes); }, true},
+    {"start listener",
+     [](Activity<>& a, const std::shared_ptr<int>& alive) { a.AddStartListener(Thrower<void>{alive}); },
+     [](Activity<>& a) { a.ForceStart(true); },
+     [](Activity<>& a, const std::shared_ptr<int>& alive) { a.RemoveStartListener(Thrower<void>{alive}); },
+     true},
+    {"stop listener",
+     [](Activity<>& a, const std::shared_ptr<int>& alive) { a.AddStopListener(Thrower<void>{alive}); },
+     [](Activity<>& a) {
+         a.ForceStart();
+         a.ForceStop();
+     },
+     [](Activity<>& a, const std::shared_ptr<int>& alive) { a.RemoveStopListener(Thrower<void>{alive}); },
+     false},
+};
+
+// The exception reaches the caller every time, frees everything it passed by, and leaves an
+// activity that keeps its listeners and works on once the thrower is gone.
+TEST(ActivityCallerException, PassesThroughWithoutLeaksAndLeavesTheActivityUsable) {
+    platform::Runtime runtime;
+    constexpr int kThrows = 500;
+    for (const ThrowSite& site : kThrowSites) {
+        SCOPED_TRACE(site.name);
+        auto alive = std::make_shared<int>();
+        const std::weak_ptr<int> thrower = alive;
+        {
+            Activity<> activity;
+            Journal journal;
+            journal.activity = &activity;
+            activity.AddStartListener({journal, &Journal::Started});
+            activity.AddStopListener({journal, &Journal::Stopped});
+            activity.SetStartTryer(Yes);
+            activity.SetStopTryer(Yes);
+            site.install(activity, alive);
+            int caught = 0;
+            for (int i = 0; i < kThrows; ++i) {
+                try {
+                    site.reach(activity);
+                } catch (const CallerError&) {
+                    ++caught;
+                }
+            }
+            EXPECT_EQ(caught, kThrows);
+            EXPECT_EQ(activity.IsActive(), site.activeAfterThrow);
+
+            site.remove(activity, alive);
+            activity.ForceStop();
+            journal.calls.clear();
+            runtime.Tick();
+            EXPECT_TRUE(activity.TryStart());
+            EXPECT_FLOAT_EQ(activity.LastStartTime(), static_cast<float>(platform::Time::time));
+            EXPECT_TRUE(activity.TryStop());
+            EXPECT_EQ(journal.calls, (std::vector<std::string>{"started", "stopped"}));
+        }
+        alive.reset();
+        EXPECT_TRUE(thrower.expired()) << "a copy of the thrower outlived the activity";
+        EXPECT_TRUE(NothingLeaked());
+    }
 }
 
 } // namespace

@@ -1,26 +1,11 @@
 #include "tests/board/GameSceneFixture.h"
 
-#include "Project/Scenes/GameScene.h"
-#include "Project/Scripts/Managers/SfxManager.h"
-#include "Publisher/Pallix.h"
-#include "platform/core/Application.h"
 #include "platform/core/Scene.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/tween/Tween.h"
 
-#include <algorithm>
 #include <map>
-#include <span>
-#include <string>
 
 namespace board_test {
-
-namespace {
-const DesignerData* sceneData = nullptr;
-void BuildFromTestData(platform::Scene& scene) {
-    Project::Scenes::BuildGameScene(scene, *sceneData);
-}
-} // namespace
 
 void SetPlaces(DesignerData::Ring& ring, int count) {
     ring.placeCount = count;
@@ -37,54 +22,8 @@ void SetBands(DesignerData::LevelLayout& layout, const std::vector<std::pair<int
     }
 }
 
-void GameSceneTest::SetUp() {
-    data_ = DesignerData::LoadGameData();
-    ASSERT_TRUE(data_.Valid()) << data_.problems.front();
-    runtime = std::make_unique<platform::Runtime>(7);
-    platform::PlayerPrefs::SetStore(std::make_unique<platform::MemoryPrefsStore>());
-    platform::Haptics::SetBackend(&haptics);
-    platform::Haptics::SetEnabled(true);
-    platform::AudioListener::SetBackend(&audio);
-    platform::Application::persistentDataPath.clear();
-    Project::Scripts::Managers::SfxManager::ClearHistory();
-    Pallix::ResetForTests();
-}
-
-void GameSceneTest::TearDown() {
-    runtime.reset();
-    platform::Haptics::SetBackend(nullptr);
-    platform::AudioListener::SetBackend(nullptr);
-    sceneData = nullptr;
-}
-
-void GameSceneTest::Load() {
-    sceneData = &data_;
-    platform::SceneManager::RegisterScene(0, "Game", BuildFromTestData);
-    platform::SceneManager::LoadNow(0);
-}
-
-void GameSceneTest::Tick(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        runtime->Tick(platform::Time::kFixedDelta);
-        CheckInvariants();
-    }
-}
-
-void GameSceneTest::TickSeconds(float seconds) {
-    Tick(static_cast<int>(std::ceil(seconds / platform::Time::kFixedDelta)));
-}
-
-GameManager& GameSceneTest::Game() {
-    return *platform::FindObjectOfType<GameManager>();
-}
-PlayerGrid& GameSceneTest::Grid() {
-    return *platform::FindObjectOfType<PlayerGrid>();
-}
 Level& GameSceneTest::LevelInPlay() {
     return *Game().currentLevel;
-}
-Circle& GameSceneTest::Ring(size_t index) {
-    return *LevelInPlay().circles.at(index);
 }
 Column& GameSceneTest::ColumnAt(size_t index) {
     return *Grid().columns.at(index);
@@ -108,33 +47,11 @@ std::vector<Item*> GameSceneTest::AllKeys() {
     return keys;
 }
 
-int GameSceneTest::CountSfx(int number) const {
-    const auto& played = Project::Scripts::Managers::SfxManager::History();
-    return static_cast<int>(
-        std::count_if(played.begin(), played.end(), [&](const auto& p) { return p.number == number; }));
-}
-
-int GameSceneTest::CountHaptics(platform::HapticType type) const {
-    return static_cast<int>(std::count(haptics.played.begin(), haptics.played.end(), type));
-}
-
 std::vector<int> GameSceneTest::RingLevels(const Circle& ring) const {
     std::vector<int> levels;
     for (const auto& key : ring.currentItems)
         levels.push_back(key ? key->currentLevel : -1);
     return levels;
-}
-
-void GameSceneTest::SaveRing(int index, const std::vector<int32_t>& levels, const std::vector<bool>& forward,
-                             std::optional<bool> insertToLeft) {
-    const std::string prefix = "Circle" + std::to_string(index);
-    platform::PlayerPrefs::SetIntArray(prefix + "Values", levels);
-    std::unique_ptr<bool[]> flags(new bool[forward.size() + 1]());
-    for (size_t k = 0; k < forward.size(); ++k)
-        flags[k] = forward[k];
-    platform::PlayerPrefs::SetBoolArray(prefix + "ValuesForward",
-                                        std::span<const bool>(flags.get(), forward.size()));
-    if (insertToLeft) platform::PlayerPrefs::SetBool(prefix + "LastValue", *insertToLeft);
 }
 
 void GameSceneTest::CheckInvariants() {

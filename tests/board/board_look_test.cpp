@@ -2,7 +2,7 @@
 // that stay on their keys, and entry indicators that point at the ring.
 #include "tests/board/GameSceneFixture.h"
 
-#include "Project/Scenes/BoardMarks.h"
+#include "Project/Scripts/Core/BoardMarks.h"
 #include "app/render/FontAtlas.h"
 #include "app/render/TextLayout.h"
 #include "platform/input/Input.h"

@@ -86,7 +86,7 @@ TEST_F(ColourSafeTest, TheShippedPaletteIsToldApartInEveryVisionAndTheDesignersI
     ASSERT_GE(safe.size(), data.levels.front().rings.size() - 1)
         << "every ring a player meets has its own colour";
     std::vector<platform::Color> designers;
-    for (const auto& ring : data.levels.front().circleDatas)
+    for (const auto& ring : data.levels.front().rings)
         designers.push_back(ring.colour);
     double designersLeast = 1e9;
     for (const Vision v : kVisions) {
@@ -133,9 +133,9 @@ TEST_F(ColourSafeTest, TheBoardTakesThePaletteAndShowsEachRingsBand) {
     Tick(3);
     Settings::SetColourSafeKeys(false);
     platform::FindObjectOfType<Project::Scripts::Core::BoardPalette>()->Apply();
-    for (const auto& entry : layout.circleDatas)
+    for (const auto& entry : layout.rings)
         for (const auto& ring : LevelInPlay().circles)
-            if (ring->name() == entry.ring) {
+            if (ring->name() == entry.name) {
                 EXPECT_EQ(LevelInPlay().CircleDataOf(*ring)->circleMaterial->color, entry.colour);
                 for (const auto& key : ring->currentItems) {
                     if (key) {

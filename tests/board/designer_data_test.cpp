@@ -71,10 +71,51 @@ private:
     static inline int counter_ = 0;
 };
 
+// A JSON array of `count` copies of `element`.
+json Copies(size_t count, const json& element) {
+    json array = json::array();
+    for (size_t i = 0; i < count; ++i)
+        array.push_back(element);
+    return array;
+}
+
 // Keeps the first `count` entries of an array.
 void Keep(json& array, size_t count) {
     while (array.size() > count)
         array.erase(array.size() - 1);
+}
+
+// The layout in the form written before the ring records: lists by ring position beside the rings
+// (colours by ring name, in the colour order), and typed places, to the ten-thousandth of a degree
+// as that form wrote them.
+void OldForm(json& j) {
+    json offsets = json::array(), scales = json::array(), colours = json::array(), groups = json::array();
+    for (json& ring : j["rings"]) {
+        offsets.push_back(ring["keyRadius"]);
+        scales.push_back(ring["keyScale"]);
+        colours.push_back({{"ring", ring["name"]}, {"colour", ring["colour"]}});
+        if (ring.contains("indicators")) groups.push_back(ring["indicators"]);
+        const int count = ring["placeCount"].get<int>();
+        json places = json::array();
+        for (int k = 0; k < count; ++k)
+            places.push_back(
+                {{"idx", k + 1}, {"rotation", {0, std::round(360.0 / count * (k + 0.5) * 1e4) / 1e4, 0}}});
+        ring["places"] = places;
+        for (const char* key : {"keyRadius", "keyScale", "colour", "indicators"})
+            ring.erase(key);
+    }
+    if (j.contains("colourOrder")) {
+        json ordered = json::array();
+        for (const json& name : j["colourOrder"])
+            for (const json& entry : colours)
+                if (entry["ring"] == name) ordered.push_back(entry);
+        colours = ordered;
+        j.erase("colourOrder");
+    }
+    j["circleOffset"] = offsets;
+    j["itemScaleFixerList"] = scales;
+    j["circleDatas"] = colours;
+    j["indicatorGroups"] = groups;
 }
 
 std::string Joined(const std::vector<std::string>& problems) {
@@ -90,7 +131,8 @@ TEST(DesignerData, TheGamesOwnDataHasNoProblems) {
     ASSERT_GE(data.levels.size(), 5u);
     EXPECT_EQ(data.levels[0].file, "levels/level_01.json");
     EXPECT_GE(data.levels[0].rings.size(), 5u);
-    EXPECT_GE(data.levels[0].indicatorGroups.size(), 3u);
+    for (size_t i = 0; i < DesignerData::Limits::kMinIndicatorGroups; ++i)
+        EXPECT_TRUE(data.levels[0].rings[i].indicators.has_value()) << i;
     EXPECT_EQ(data.prizePerItemLevel->PriceOf(1), 1);
     // A level missing from a table costs nothing.
     EXPECT_EQ(data.prizePerItemLevel->PriceOf(1000), 0);
@@ -109,7 +151,12 @@ const BadData kBadData[] = {
     {"FewerThanFourRings", [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { Keep(j["rings"], 3); }); },
      "levels/level_01.json: rings: 3 rings; a layout needs at least 4"},
     {"FewerThanThreeIndicatorGroups",
-     [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { Keep(j["indicatorGroups"], 1); }); },
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) {
+             OldForm(j);
+             Keep(j["indicatorGroups"], 1);
+         });
+     },
      "levels/level_01.json: indicatorGroups: 1 groups; the first three rings need one indicator group each"},
     {"BandsThatDoNotAscend",
      [](const AssetsCopy& a) {
@@ -128,17 +175,26 @@ const BadData kBadData[] = {
      [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { j["rings"][0]["maxLevel"] = 0; }); },
      "levels/level_01.json: rings[0] (Ring1): the band 1-0 is empty: maxLevel is below minLevel"},
     {"PlacesThatDoNotMatchTheirCount",
-     [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { j["rings"][1]["placeCount"] = 9; }); },
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) {
+             OldForm(j);
+             j["rings"][1]["placeCount"] = 9;
+         });
+     },
      "levels/level_01.json: rings[1] (Ring2).places: 8 places for a placeCount of 9"},
     {"APlaceOffTheCircularLayout",
      [](const AssetsCopy& a) {
-         a.Edit(kLevel, [](json& j) { j["rings"][1]["places"][3]["rotation"] = {0, 100, 0}; });
+         a.Edit(kLevel, [](json& j) {
+             OldForm(j);
+             j["rings"][1]["places"][3]["rotation"] = {0, 100, 0};
+         });
      },
      "levels/level_01.json: rings[1] (Ring2).places[3].rotation: (0, 100, 0), expected (0, 157.5, 0) as laid "
      "out for 8 places"},
     {"TooFewPlacesToMerge",
      [](const AssetsCopy& a) {
          a.Edit(kLevel, [](json& j) {
+             OldForm(j);
              j["rings"][4]["placeCount"] = 2;
              j["rings"][4]["places"] =
                  json::parse(R"([{"idx":1,"rotation":[0,90,0]},{"idx":2,"rotation":[0,270,0]}])");
@@ -146,20 +202,163 @@ const BadData kBadData[] = {
      },
      "levels/level_01.json: rings[4] (Ring5).placeCount: 2; a ring needs at least 3 places"},
     {"AMissingOffset",
-     [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { j["circleOffset"].erase(4); }); },
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) {
+             OldForm(j);
+             j["circleOffset"].erase(4);
+         });
+     },
      "levels/level_01.json: circleOffset: no offset for ring position 4 (rings[4] (Ring5))"},
     {"AMissingScale",
-     [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { Keep(j["itemScaleFixerList"], 2); }); },
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) {
+             OldForm(j);
+             Keep(j["itemScaleFixerList"], 2);
+         });
+     },
      "levels/level_01.json: itemScaleFixerList: no scale for ring position 2 (rings[2] (Ring3))"},
     {"AMissingColour",
-     [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { j["circleDatas"].erase(1); }); },
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) {
+             OldForm(j);
+             j["circleDatas"].erase(1);
+         });
+     },
      "levels/level_01.json: circleDatas: rings[1] (Ring2) has no colour"},
     {"AColourForNoRing",
-     [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { j["circleDatas"][0]["ring"] = "Ring9"; }); },
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) {
+             OldForm(j);
+             j["circleDatas"][0]["ring"] = "Ring9";
+         });
+     },
      "levels/level_01.json: circleDatas[0].ring: no ring is named \"Ring9\""},
     {"AColourThatIsNoColour",
-     [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { j["circleDatas"][0]["colour"] = "teal"; }); },
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) {
+             OldForm(j);
+             j["circleDatas"][0]["colour"] = "teal";
+         });
+     },
      "levels/level_01.json: circleDatas[0].colour: \"teal\" is not a colour of the form #RRGGBB"},
+    // The ring records, places derived from their count.
+    {"AMissingKeyRadius",
+     [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { j["rings"][4].erase("keyRadius"); }); },
+     "levels/level_01.json: rings[4].keyRadius: missing"},
+    {"AKeyScaleOfTwoNumbers",
+     [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) {
+                                   j["rings"][2]["keyScale"] = {1, 2};
+                               }); },
+     "levels/level_01.json: rings[2].keyScale: must be an array of three numbers"},
+    {"ARingWithoutColour",
+     [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { j["rings"][1].erase("colour"); }); },
+     "levels/level_01.json: rings[1].colour: missing"},
+    {"ARingColourThatIsNoColour",
+     [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { j["rings"][0]["colour"] = "teal"; }); },
+     "levels/level_01.json: rings[0].colour: \"teal\" is not a colour of the form #RRGGBB"},
+    {"ASecondRingWithoutIndicators",
+     [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { j["rings"][1].erase("indicators"); }); },
+     "levels/level_01.json: rings[1] (Ring2).indicators: missing: each of the first three rings needs "
+     "indicators of its own"},
+    {"IndicatorsAfterARingWithout",
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) {
+             j["rings"][3].erase("indicators");
+             j["rings"][4]["indicators"] = {{"startsActive", false}};
+         });
+     },
+     "levels/level_01.json: rings[4] (Ring5).indicators: the rings with indicators of their own must come "
+     "first, and rings[3] (Ring4) has none"},
+    {"IndicatorsThatAreNoObject",
+     [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { j["rings"][0]["indicators"] = true; }); },
+     "levels/level_01.json: rings[0].indicators: must be an object"},
+    {"ADerivedRingOfTooFewPlaces",
+     [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { j["rings"][4]["placeCount"] = 2; }); },
+     "levels/level_01.json: rings[4] (Ring5).placeCount: 2; a ring needs at least 3 places"},
+    {"ADerivedRingOfTooManyPlaces",
+     [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { j["rings"][1]["placeCount"] = 65; }); },
+     "levels/level_01.json: rings[1] (Ring2).placeCount: 65 places; a ring holds at most 64"},
+    {"APlaceCountInQuotes",
+     [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { j["rings"][0]["placeCount"] = "10"; }); },
+     "levels/level_01.json: rings[0].placeCount: must be a 32-bit integer"},
+    {"AColourOrderNamingNoRing",
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) { j["colourOrder"] = {"Ring1", "Ring2", "Ring3", "Ring4", "Ring9"}; });
+     },
+     "levels/level_01.json: colourOrder[4]: no ring is named \"Ring9\""},
+    {"AColourOrderNamingARingTwice",
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) { j["colourOrder"] = {"Ring1", "Ring2", "Ring2", "Ring4", "Ring5"}; });
+     },
+     "levels/level_01.json: colourOrder[2]: \"Ring2\" is named twice"},
+    {"AColourOrderLeavingOutARing",
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) { j["colourOrder"] = {"Ring1", "Ring2", "Ring4", "Ring5"}; });
+     },
+     "levels/level_01.json: colourOrder: rings[2] (Ring3) is missing; the order names every ring once"},
+    // A field given in both forms: which one the designer meant cannot be known.
+    {"OffsetsInBothForms",
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) { j["circleOffset"] = {10.0, 6.6, 3.3, 1.65, 1.65}; });
+     },
+     "levels/level_01.json: circleOffset: given twice, here and in the rings (rings[0].keyRadius); a layout "
+     "gives it in the rings' \"keyRadius\" or in this list, not both"},
+    {"ScalesInBothForms",
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) {
+             j["itemScaleFixerList"] = json::array();
+             j["rings"][0].erase("keyScale");
+         });
+     },
+     "levels/level_01.json: itemScaleFixerList: given twice, here and in the rings (rings[1].keyScale)"},
+    {"ColoursInBothForms",
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) {
+             json old = j;
+             OldForm(old);
+             j["circleDatas"] = old["circleDatas"];
+         });
+     },
+     "levels/level_01.json: circleDatas: given twice, here and in the rings (rings[0].colour)"},
+    {"IndicatorsInBothForms",
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) { j["indicatorGroups"] = json::parse(R"([{"startsActive": true}])"); });
+     },
+     "levels/level_01.json: indicatorGroups: given twice, here and in the rings (rings[0].indicators)"},
+    {"AColourOrderBesideCircleDatas",
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) {
+             j["colourOrder"] = {"Ring1", "Ring2", "Ring3", "Ring4", "Ring5"};
+             OldForm(j);
+             j["colourOrder"] = {"Ring1", "Ring2", "Ring3", "Ring4", "Ring5"};
+         });
+     },
+     "levels/level_01.json: colourOrder: given beside circleDatas, whose order is the colour order"},
+    // The older form: one entry for each ring, no more, and one colour a ring.
+    {"MoreOffsetsThanRings",
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) {
+             OldForm(j);
+             j["circleOffset"].push_back(1.0);
+         });
+     },
+     "levels/level_01.json: circleOffset: 6 offsets for 5 rings; the list holds one for each ring"},
+    {"MoreIndicatorGroupsThanRings",
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) {
+             OldForm(j);
+             j["indicatorGroups"] = Copies(6, {{"startsActive", false}});
+         });
+     },
+     "levels/level_01.json: indicatorGroups: 6 groups for 5 rings"},
+    {"TwoColoursForOneRing",
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) {
+             OldForm(j);
+             j["circleDatas"][3]["ring"] = "Ring1";
+         });
+     },
+     "levels/level_01.json: circleDatas[3].ring: \"Ring1\" has a colour already, at circleDatas[0]"},
     {"AFieldOfTheWrongType",
      [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { j["rings"][0]["minLevel"] = "one"; }); },
      "levels/level_01.json: rings[0].minLevel: must be a 32-bit integer"},
@@ -277,14 +476,6 @@ INSTANTIATE_TEST_SUITE_P(DesignerData, InvalidDesignerData, ::testing::ValuesIn(
 
 using Limits = DesignerData::Limits;
 
-// A JSON array of `count` copies of `element`.
-json Copies(size_t count, const json& element) {
-    json array = json::array();
-    for (size_t i = 0; i < count; ++i)
-        array.push_back(element);
-    return array;
-}
-
 // A price table of `count` levels from 0.
 std::string PriceTable(size_t count) {
     std::string text = "{\"Pricing\": {";
@@ -338,12 +529,22 @@ const BadData kHostileData[] = {
      "levels/level_01.json: rings[0] (Ring1).placeCount: 10000 places; a ring holds at most 64"},
     {"AHugePlacesList",
      [](const AssetsCopy& a) {
-         a.Edit(kLevel, [](json& j) { j["rings"][0]["places"] = Copies(1000, j["rings"][0]["places"][0]); });
+         a.Edit(kLevel, [](json& j) {
+             j["rings"][0]["places"] = Copies(1000, {{"idx", 1}, {"rotation", {0, 18.0, 0}}});
+         });
      },
      "levels/level_01.json: rings[0].places: 1000 places; a ring holds at most 64"},
     {"ALongPerRingList",
-     [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { j["circleOffset"] = Copies(1000, 0); }); },
+     [](const AssetsCopy& a) {
+         a.Edit(kLevel, [](json& j) {
+             OldForm(j);
+             j["circleOffset"] = Copies(1000, 0);
+         });
+     },
      "levels/level_01.json: circleOffset: 1000 offsets; a layout holds at most 16"},
+    {"ALongColourOrder",
+     [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { j["colourOrder"] = Copies(1000, "Ring1"); }); },
+     "levels/level_01.json: colourOrder: 1000 names; a layout holds at most 16"},
     {"ABandBelowLevelOne",
      [](const AssetsCopy& a) { a.Edit(kLevel, [](json& j) { j["rings"][0]["minLevel"] = 0; }); },
      "levels/level_01.json: rings[0] (Ring1).minLevel: 0; must lie between 1 and 999"},
@@ -396,9 +597,15 @@ const BadData kHostileData[] = {
      "levels/level_01.json: rings[1].name: duplicate key"},
     {"ADuplicateKeyDeeper",
      [](const AssetsCopy& a) {
-         a.Replace(kLevel, "{\"idx\": 3, \"rotation\"", "{\"idx\": 3, \"idx\": 4, \"rotation\"");
+         a.Edit(kLevel, [](json& j) { OldForm(j); });
+         a.Replace(kLevel, "\"idx\": 3,", "\"idx\": 3, \"idx\": 4,");
      },
      "levels/level_01.json: rings[0].places[2].idx: duplicate key"},
+    {"ADuplicateKeyInARingsIndicators",
+     [](const AssetsCopy& a) {
+         a.Replace(kLevel, "{\"startsActive\": true}", "{\"startsActive\": true, \"startsActive\": false}");
+     },
+     "levels/level_01.json: rings[0].indicators.startsActive: duplicate key"},
     {"ADuplicateLevelInAPriceTable",
      [](const AssetsCopy& a) {
          a.WriteText("prices/key_prices.json", R"({"Pricing": {"1": 1, "2": 2, "1": 100}})");
@@ -552,6 +759,142 @@ TEST(DesignerData, DataAtEveryLimitLoads) {
     EXPECT_EQ(data.game.defaultRowCount, Limits::kMaxDefaultRows);
     EXPECT_EQ(data.rowLevelPrices->PriceOf(999), INT32_MAX);
     EXPECT_EQ(data.prizePerItemLevel->PriceOf(999), 1);
+}
+
+// Two layouts are the same when every value the board is built from is, to the bit.
+void ExpectSameLayout(const DesignerData::LevelLayout& a, const DesignerData::LevelLayout& b) {
+    EXPECT_EQ(a.ringMeshRadius, b.ringMeshRadius);
+    EXPECT_EQ(a.ringTubeRadius, b.ringTubeRadius);
+    EXPECT_EQ(a.colourOrder, b.colourOrder);
+    ASSERT_EQ(a.rings.size(), b.rings.size());
+    for (size_t i = 0; i < a.rings.size(); ++i) {
+        const DesignerData::Ring &x = a.rings[i], &y = b.rings[i];
+        SCOPED_TRACE(x.name);
+        EXPECT_EQ(x.name, y.name);
+        EXPECT_EQ(x.minLevel, y.minLevel);
+        EXPECT_EQ(x.maxLevel, y.maxLevel);
+        EXPECT_EQ(x.placeCount, y.placeCount);
+        EXPECT_EQ(x.meshScale, y.meshScale);
+        EXPECT_EQ(x.keyRadius, y.keyRadius);
+        EXPECT_EQ(x.keyScale, y.keyScale);
+        EXPECT_EQ(x.colour, y.colour);
+        ASSERT_EQ(x.indicators.has_value(), y.indicators.has_value());
+        if (x.indicators) {
+            EXPECT_EQ(x.indicators->startsActive, y.indicators->startsActive);
+        }
+        ASSERT_EQ(x.places.size(), y.places.size());
+        for (size_t p = 0; p < x.places.size(); ++p) {
+            EXPECT_EQ(x.places[p].idx, y.places[p].idx);
+            EXPECT_EQ(x.places[p].rotation, y.places[p].rotation) << "place " << p;
+        }
+    }
+}
+
+// Every shipped layout, and one with its own colour order, reads to the same layout in both forms.
+TEST(DesignerData, ALayoutInTheOlderFormReadsToTheSameLayout) {
+    const struct {
+        const char* name;
+        std::function<void(json&)> change; // applied to the ring-record form before both are written
+    } cases[] = {
+        {"as shipped", [](json&) {}},
+        {"a colour order of its own",
+         [](json& j) {
+             // The rings from the third on, then the first two.
+             json order = json::array();
+             for (size_t i = 0; i < j["rings"].size(); ++i)
+                 order.push_back(j["rings"][(i + 2) % j["rings"].size()]["name"]);
+             j["colourOrder"] = order;
+         }},
+        {"a ring of 64 places", [](json& j) { j["rings"].back()["placeCount"] = 64; }},
+    };
+    const DesignerData shipped = DesignerData::LoadGameData();
+    ASSERT_TRUE(shipped.Valid()) << Joined(shipped.problems);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssetsCopy current, older;
+        for (const DesignerData::LevelLayout& layout : shipped.levels) {
+            current.Edit(layout.file, c.change);
+            older.Edit(layout.file, [&](json& j) {
+                c.change(j);
+                OldForm(j);
+            });
+        }
+        const DesignerData a = DesignerData::Load(current.path()), b = DesignerData::Load(older.path());
+        ASSERT_TRUE(a.Valid()) << Joined(a.problems);
+        ASSERT_TRUE(b.Valid()) << Joined(b.problems);
+        ASSERT_EQ(a.levels.size(), shipped.levels.size());
+        ASSERT_EQ(b.levels.size(), shipped.levels.size());
+        for (size_t i = 0; i < a.levels.size(); ++i) {
+            SCOPED_TRACE(a.levels[i].file);
+            ExpectSameLayout(a.levels[i], b.levels[i]);
+        }
+    }
+    // The colour order as given, by ring index.
+    AssetsCopy ordered;
+    ordered.Edit(kLevel, [](json& j) { j["colourOrder"] = {"Ring3", "Ring4", "Ring5", "Ring1", "Ring2"}; });
+    const DesignerData data = DesignerData::Load(ordered.path());
+    ASSERT_TRUE(data.Valid()) << Joined(data.problems);
+    EXPECT_EQ(data.levels[0].colourOrder, (std::vector<size_t>{2, 3, 4, 0, 1}));
+    EXPECT_EQ(shipped.levels[0].colourOrder, (std::vector<size_t>{0, 1, 2, 3, 4}));
+}
+
+// The places a count gives are, to the bit, those the layouts typed before (as the float of the
+// decimal written), and a count out of bounds gives none.
+TEST(DesignerData, PlacesDerivedFromTheCountAreTheOnesLayoutsTyped) {
+    const struct {
+        int count;
+        size_t place;
+        double typed; // degrees, as a shipped layout wrote them
+    } cases[] = {
+        {3, 0, 60.0},  {6, 5, 330.0},      {7, 0, 25.7143},  {7, 2, 128.5714},   {7, 5, 282.8571},
+        {8, 0, 22.5},  {10, 9, 342.0},     {11, 0, 16.3636}, {11, 7, 245.4545},  {11, 10, 343.6364},
+        {12, 0, 15.0}, {14, 13, 347.1429}, {14, 1, 38.5714}, {64, 63, 357.1875},
+    };
+    for (const auto& c : cases) {
+        const std::vector<DesignerData::Place> places = DesignerData::PlacesOf(c.count);
+        ASSERT_EQ(places.size(), static_cast<size_t>(c.count));
+        EXPECT_EQ(places[c.place].idx, static_cast<int>(c.place + 1));
+        EXPECT_EQ(places[c.place].rotation, glm::vec3(0, static_cast<float>(c.typed), 0))
+            << c.count << " places, place " << c.place;
+    }
+    for (const int count : {INT32_MIN, -1, 0, 2, 65, INT32_MAX})
+        EXPECT_TRUE(DesignerData::PlacesOf(count).empty()) << count;
+}
+
+// The data lists every file it names, once each and whether it could be read or not: what the
+// live reload watches.
+TEST(DesignerData, ListsTheFilesItReads) {
+    const std::vector<std::string> fixed = {"feedback.json", "board.json"};
+    const struct {
+        const char* name;
+        std::function<void(const AssetsCopy&)> change;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a layout named twice and a missing one, and a price table left out",
+         [](const AssetsCopy& a) {
+             a.Edit("game_manager.json", [](json& j) {
+                 j["levels"] = {"levels/level_02.json", "levels/none.json", "levels/level_02.json"};
+                 j["rowLevelPrices"] = "";
+             });
+         },
+         {"game_manager.json", "levels/level_02.json", "levels/none.json", "prices/key_prices.json",
+          "prices/column_prices.json", "prices/key_level_prices.json", "feedback.json", "board.json"}},
+        {"an unreadable game_manager.json",
+         [](const AssetsCopy& a) { a.WriteText("game_manager.json", "{\"levels\": ["); },
+         {"game_manager.json", "feedback.json", "board.json"}},
+    };
+    const DesignerData shipped = DesignerData::LoadGameData();
+    ASSERT_GE(shipped.files.size(), shipped.levels.size() + 7);
+    EXPECT_EQ(shipped.files.front(), "game_manager.json");
+    for (const DesignerData::LevelLayout& layout : shipped.levels)
+        EXPECT_NE(std::find(shipped.files.begin(), shipped.files.end(), layout.file), shipped.files.end());
+    EXPECT_EQ(std::vector<std::string>(shipped.files.end() - 2, shipped.files.end()), fixed);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssetsCopy assets;
+        c.change(assets);
+        EXPECT_EQ(DesignerData::Load(assets.path()).files, c.expected);
+    }
 }
 
 TEST(DesignerData, TheGameNeverStartsOnDataItCannotRun) {

@@ -159,7 +159,7 @@ TEST_F(GridTest, FrontLevelsAreReadLeftToRight) {
     ASSERT_EQ(Grid().columns.size(), 3u);
     Front(0)->currentLevel = 5;
     Front(2)->currentLevel = 2;
-    EXPECT_EQ(Grid().FirstElementsOfColumns(), (std::vector<int>{5, 1, 2}));
+    EXPECT_EQ(Grid().FrontSlotLevels(), (std::vector<int>{5, 1, 2}));
 }
 
 TEST_F(GridTest, TheTutorialGridHoldsOnlyOnesAndRefillsDrawFromTheBand) {

@@ -112,7 +112,7 @@ TEST_F(ItemTest, RandomLevelsCoverTheWholeSpawnBand) {
 
 TEST_F(ItemTest, TakesTheColourOfTheFirstRingInTheDesignersOrderWhoseTopReachesItsLevel) {
     // The designer entered the colours in another order than the rings.
-    auto& colours = LayoutData().circleDatas;
+    auto& colours = LayoutData().colourOrder;
     std::rotate(colours.begin(), colours.begin() + 2, colours.end()); // Ring3, Ring4, Ring5, Ring1, Ring2
     Load();
     Tick();

@@ -216,7 +216,8 @@ TEST_F(ShippedLayoutTest, EachPlaysWithItsRingsWhereTheirKeysStand) {
                 }
                 if (!shown) continue;
                 const float meshRadius = layout.ringMeshRadius * ring.meshTransform->GetLocalScale().x;
-                EXPECT_NEAR(meshRadius, layout.circleOffset[k], 0.01f) << ring.name() << " at position " << k;
+                EXPECT_NEAR(meshRadius, layout.rings[k].keyRadius, 0.01f)
+                    << ring.name() << " at position " << k;
                 EXPECT_TRUE(radii.insert(std::lround(meshRadius * 100)).second)
                     << ring.name() << " lies on another shown ring";
             }
@@ -226,13 +227,9 @@ TEST_F(ShippedLayoutTest, EachPlaysWithItsRingsWhereTheirKeysStand) {
                 bool sent = false;
                 for (size_t c = 0; c < Grid().columns.size() && !sent; ++c) {
                     const Item* front = Front(c);
-                    if (!front) continue;
-                    for (const auto& ring : LevelInPlay().circles)
-                        if (ring && ring->HasPossibleSlots(front->currentLevel)) {
-                            Grid().InsertItem(ColumnAt(c));
-                            sent = true;
-                            break;
-                        }
+                    if (!front || !Circle::FirstTaking(LevelInPlay().circles, front->currentLevel)) continue;
+                    Grid().InsertItem(ColumnAt(c));
+                    sent = true;
                 }
                 if (!sent) break;
                 TickSeconds(0.4f);
@@ -244,7 +241,7 @@ TEST_F(ShippedLayoutTest, EachPlaysWithItsRingsWhereTheirKeysStand) {
                 if (!Ring(k).gameObject().activeInHierarchy()) continue;
                 for (const auto& key : Ring(k).currentItems) {
                     if (key && key->boxModel) {
-                        EXPECT_NEAR(key->boxModel->GetLocalPosition().z, layout.circleOffset[k], 0.01f)
+                        EXPECT_NEAR(key->boxModel->GetLocalPosition().z, layout.rings[k].keyRadius, 0.01f)
                             << Ring(k).name();
                     }
                 }

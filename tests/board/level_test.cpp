@@ -38,8 +38,8 @@ TEST_F(LevelTest, AfterTheFirstRingIsDroppedTheNewFirstRingTakesThePositionZeroS
     ASSERT_EQ(Ring(0).name(), "Ring2");
     TickSeconds(0.5f);
     const Item& key = *Ring(0).currentItems[0];
-    EXPECT_FLOAT_EQ(key.boxModel->GetLocalPosition().z, LayoutData().circleOffset[0]);
-    EXPECT_EQ(key.boxModel->GetLocalScale(), LayoutData().itemScaleFixerList[0]);
+    EXPECT_FLOAT_EQ(key.boxModel->GetLocalPosition().z, LayoutData().rings[0].keyRadius);
+    EXPECT_EQ(key.boxModel->GetLocalScale(), LayoutData().rings[0].keyScale);
     // The groups went to the rings that remain: group 0 now marks Ring2's ends.
     EXPECT_EQ(Ring(0).itemSlots.get(), LevelInPlay().indicatorSlotsList[0].slots.get());
 }

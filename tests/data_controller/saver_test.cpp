@@ -3,8 +3,11 @@
 #include "extension-library/DataController/BinarySaver.h"
 #include "extension-library/DataController/JsonSaver.h"
 
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -109,8 +112,7 @@ TEST_P(EachSaver, ASaveThatCanNotReplaceTheFileLeavesNoTemporaryFile) {
     std::filesystem::create_directory(File()); // the file name is taken by a directory
     std::filesystem::create_directory(File() / "inside");
     EXPECT_EQ(FailureOf([&] { saver->Save(Sample()); }), Kind::FileWrite);
-    EXPECT_TRUE(Logged(GetParam().file == std::string("data.json") ? "File save failed due to: "
-                                                                   : "Serialization failed due to: "));
+    EXPECT_TRUE(Logged("File save failed due to: "));
     EXPECT_TRUE(Strays().empty());
 }
 
@@ -147,6 +149,101 @@ TEST_P(EachSaver, TheDataDirectoryIsCreatedWhenMissing) {
     const std::unique_ptr<ISaver<Progress>> nested = GetParam().make();
     nested->Save(Sample());
     EXPECT_TRUE(std::filesystem::exists(dir / "new" / "deeper" / GetParam().file));
+}
+
+// A save or a load in a data directory arranged by `arrange`, for each saver: what it fails with
+// and the one line it logs ("{path}" stands for the saver's file), or neither. A file-system
+// failure is named as one and names the path; only the content of a file is a decoding failure.
+struct FileCase {
+    const char* name;
+    void (*arrange)(const std::filesystem::path& dataDir, const std::filesystem::path& file,
+                    const SaverKind& kind);
+    std::optional<Kind> saveFailure;
+    const char* saveLine;
+    std::optional<Kind> loadFailure;
+    const char* loadLine;
+};
+const FileCase kFileCases[] = {
+    {"file name taken by a directory",
+     [](const std::filesystem::path&, const std::filesystem::path& file, const SaverKind&) {
+         std::filesystem::create_directories(file / "inside");
+     },
+     Kind::FileWrite, "File save failed due to: Couldn't replace {path}: Is a directory", Kind::FileRead,
+     "Couldn't read data from {path} due to: Couldn't read {path}: Is a directory"},
+    {"data directory is a file",
+     [](const std::filesystem::path& dataDir, const std::filesystem::path&, const SaverKind&) {
+         std::filesystem::create_directories(dataDir.parent_path());
+         WriteBytes(dataDir, "a file, not a directory");
+     },
+     Kind::FileOpen,
+     "File save failed due to: Couldn't create a temporary file beside {path}: Not a directory",
+     Kind::FileOpen,
+     "File save failed due to: Couldn't create a temporary file beside {path}: Not a directory"},
+    {"data directory missing",
+     [](const std::filesystem::path&, const std::filesystem::path&, const SaverKind&) {}, std::nullopt,
+     nullptr, std::nullopt, nullptr},
+    {"truncated file",
+     [](const std::filesystem::path&, const std::filesystem::path& file, const SaverKind& kind) {
+         kind.make()->Save(Sample());
+         std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+     },
+     std::nullopt, nullptr, Kind::Deserialization, "Deserialization failed due to: "},
+    {"content that is no record",
+     [](const std::filesystem::path& dataDir, const std::filesystem::path& file, const SaverKind&) {
+         std::filesystem::create_directories(dataDir);
+         WriteBytes(file, "\x9F\x01 not a record {");
+     },
+     std::nullopt, nullptr, Kind::Deserialization, "Deserialization failed due to: "},
+};
+
+std::string WithPath(const char* line, const std::string& path) {
+    std::string text = line;
+    for (size_t at; (at = text.find("{path}")) != std::string::npos;)
+        text.replace(at, 6, path);
+    return text;
+}
+
+TEST_P(EachSaver, FileSystemFailuresAreNamedAsSuchAndOnlyContentFailsToDecode) {
+    for (const FileCase& c : kFileCases) {
+        for (const bool saving : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (saving ? ", save" : ", load"));
+            const std::filesystem::path dataDir =
+                dir / (std::string(saving ? "save-" : "load-") + c.name) / "data";
+            const std::filesystem::path file = dataDir / GetParam().file;
+            platform::Application::persistentDataPath = dataDir.string();
+            c.arrange(dataDir, file, GetParam());
+            log.Clear();
+            const std::unique_ptr<ISaver<Progress>> here = GetParam().make();
+            const std::optional<Kind> failure = saving ? c.saveFailure : c.loadFailure;
+            const char* line = saving ? c.saveLine : c.loadLine;
+            const auto call = [&] {
+                if (saving)
+                    here->Save(Sample());
+                else
+                    here->Load();
+            };
+            if (failure) {
+                EXPECT_EQ(FailureOf(call), *failure);
+            } else {
+                call();
+                Progress stored = Sample();
+                if (!saving) {
+                    stored = Progress{};
+                    stored.Init();
+                }
+                EXPECT_EQ(here->Load(), stored);
+            }
+            if (!line) {
+                EXPECT_TRUE(log.Lines().empty());
+                continue;
+            }
+            EXPECT_EQ(log.Lines().size(), 1u);
+            if (log.Lines().empty()) continue;
+            EXPECT_EQ(log.Lines().front().level, platform::LogLevel::Error);
+            EXPECT_TRUE(log.Lines().front().text.starts_with(WithPath(line, file.string())))
+                << log.Lines().front().text;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Saver, EachSaver, ::testing::ValuesIn(kSavers),
@@ -197,11 +294,13 @@ TEST_F(BinarySaverTest, DeeplyNestedDataIsRefusedNotFollowed) {
     EXPECT_TRUE(Logged("Deserialization failed due to: the data is nested deeper than"));
 }
 
-TEST_F(BinarySaverTest, AFileThatCanNotBeCreatedFailsUnlogged) {
+TEST_F(BinarySaverTest, AFileThatCanNotBeCreatedIsLoggedAsAFileFailure) {
     WriteBytes(dir / "taken", "a file, not a directory");
     platform::Application::persistentDataPath = (dir / "taken").string();
     EXPECT_EQ(FailureOf([] { BinarySaver<Progress>().Save(Sample()); }), Kind::FileOpen);
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(Logged("File save failed due to: Couldn't create a temporary file beside " +
+                       (dir / "taken" / "data.bin").string()));
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 // JSON saver -----------------------------------------------------------------------------------

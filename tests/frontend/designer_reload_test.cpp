@@ -336,6 +336,8 @@ TEST(DesignerDataWatcher, WatchesTheFilesANewGameManagerNamesAndAWindowChecksAFe
             const std::vector<std::string> files = watcher.Files();
             return std::find(files.begin(), files.end(), name) != files.end();
         };
+        // The files the data itself lists as read.
+        EXPECT_EQ(watcher.Files(), Project::Scenes::DesignerData::Load(assets).files);
         EXPECT_TRUE(watched("prices/row_prices.json"));
         EXPECT_TRUE(watched("board.json"));
         EXPECT_FALSE(watched("prices/other_rows.json"));
@@ -347,7 +349,21 @@ TEST(DesignerDataWatcher, WatchesTheFilesANewGameManagerNamesAndAWindowChecksAFe
         write("game_manager.json", game.dump(2));
         ASSERT_TRUE(watcher.Poll(true));
         EXPECT_TRUE(watched("prices/other_rows.json"));
+        EXPECT_FALSE(watched("prices/row_prices.json")) << "no longer named";
         EXPECT_TRUE(log.Contains("Designer data reloaded", platform::LogLevel::Info));
+        runtime.TickFrames(2);
+
+        // A game_manager.json caught half written names nothing: the names it named stay watched,
+        // and its repair reloads.
+        const std::string whole = ChildRun::ReadText(assets + "/game_manager.json");
+        write("game_manager.json", whole.substr(0, whole.size() / 2));
+        ASSERT_TRUE(watcher.Poll(true));
+        EXPECT_TRUE(watched("prices/other_rows.json"));
+        EXPECT_TRUE(watched("levels/level_01.json"));
+        write("game_manager.json", whole);
+        ASSERT_TRUE(watcher.Poll(true));
+        EXPECT_EQ(watcher.Files(), Project::Scenes::DesignerData::Load(assets).files);
+        EXPECT_FALSE(watcher.Poll(true)) << "nothing changed since";
         runtime.TickFrames(2);
 
         // A window: a check is due at once after the start's interval, then not again for a while.

@@ -131,7 +131,7 @@ TEST_F(CreationTest, AnOutgrownFirstRingFliesAwayAndTheOthersMoveUp) {
 TEST_F(CreationTest, AnIntroOnALayoutOfFewerThanFourRingsAnimatesTheRingsItHas) {
     // The loader refuses such a layout; the game itself must still not fail on it.
     LayoutData().rings.resize(3);
-    LayoutData().circleDatas.resize(3);
+    LayoutData().colourOrder.resize(3);
     PlayerPrefs::SetInt("PersistItemUpgrade", 3);
     Load();
     EXPECT_EQ(LevelInPlay().circles.size(), 2u);

@@ -3,6 +3,8 @@
 #include "tests/board/GameSceneFixture.h"
 
 #include "Project/Scenes/GameDebugHooks.h"
+#include "Project/Scripts/Core/BoardRules.h"
+#include "Project/Scripts/Managers/InputManager.h"
 #include "Project/Scripts/Managers/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -12,18 +14,15 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace board_test {
 namespace {
 
 using platform::PlayerPrefs;
+using Project::Scripts::Managers::InputManager;
 namespace Settings = Project::Scripts::Managers::Settings;
-
-bool TapsLocked() {
-    return platform::Tweens::IsTweening("Merging") || platform::Tweens::IsTweening("ItemTravel") ||
-           platform::Tweens::IsTweening("ColumnMove");
-}
 
 class ReducedMotionTest : public GameSceneTest {
 protected:
@@ -43,7 +42,7 @@ protected:
     // state, and every ring's and column's keys.
     std::string Frame() {
         std::string out;
-        for (const char* lock : {"Merging", "ItemTravel", "ColumnMove"})
+        for (const std::string_view lock : Project::Scripts::Core::BoardRules::kInputLockTweens)
             out += platform::Tweens::IsTweening(lock) ? std::string(lock) + " " : std::string("- ");
         out += GameManager::GameStateName(Game().gameState);
         for (const auto& ring : LevelInPlay().circles) {
@@ -70,8 +69,8 @@ protected:
             if (!released) {
                 platform::Input::FeedPointerUp(point);
                 released = true;
-            } else if (!TapsLocked() && Game().gameState == GameState::Playing && !Grid().IsBuilding() &&
-                       !Grid().columns.empty() &&
+            } else if (!InputManager::TapsLocked() && Game().gameState == GameState::Playing &&
+                       !Grid().IsBuilding() && !Grid().columns.empty() &&
                        Project::Scenes::LocateColumn(next % static_cast<int>(Grid().columns.size()), point)) {
                 platform::Input::FeedPointerDown(point);
                 released = false;
@@ -112,14 +111,14 @@ TEST_P(MotionLookTest, AKeyFliesOrFadesToItsRing) {
     const bool reduced = GetParam().reduced;
     Start(reduced);
     Tick(2); // the rings are set up on the first frame
-    ASSERT_TRUE(TickUntil([&] { return !TapsLocked() && Front(0); }));
+    ASSERT_TRUE(TickUntil([&] { return !InputManager::TapsLocked() && Front(0); }));
     Item& key = *Front(0);
     const glm::vec3 from = key.transform().GetPosition();
     const glm::vec3 to = Ring(0).transform().GetPosition();
     Grid().InsertItem(ColumnAt(0));
     bool midway = false;
     float smallest = 1e9f, faintest = 1;
-    for (int i = 0; i < 60 && !(platform::Live(key.myCircle) && !TapsLocked()); ++i) {
+    for (int i = 0; i < 60 && !(platform::Live(key.myCircle) && !InputManager::TapsLocked()); ++i) {
         Tick();
         const glm::vec3 p = key.transform().GetPosition();
         midway = midway || (glm::distance(p, from) > 1 && glm::distance(p, to) > 1);
@@ -135,7 +134,7 @@ TEST_P(MotionLookTest, AKeyFliesOrFadesToItsRing) {
     // On its ring either way: full size, opaque, at the ring.
     TickSeconds(0.5f);
     EXPECT_NEAR(glm::distance(key.transform().GetPosition(), to), 0, 1e-3f);
-    EXPECT_NEAR(key.boxModel->GetLocalScale().x, LayoutData().itemScaleFixerList[0].x, 1e-3f);
+    EXPECT_NEAR(key.boxModel->GetLocalScale().x, LayoutData().rings[0].keyScale.x, 1e-3f);
     EXPECT_EQ(key.boxRenderer->DrawnMaterial()->color.a, 1);
     // Keys on rings rock, unless motion is reduced.
     EXPECT_EQ(platform::Tweens::IsTweening(key.boxModel.Get()), !reduced);
@@ -145,7 +144,7 @@ TEST_P(MotionLookTest, AWrongMoveFlashesWithOrWithoutAShake) {
     const bool reduced = GetParam().reduced;
     Start(reduced);
     Tick(2); // the rings are set up on the first frame
-    ASSERT_TRUE(TickUntil([&] { return !TapsLocked() && Front(0); }));
+    ASSERT_TRUE(TickUntil([&] { return !InputManager::TapsLocked() && Front(0); }));
     Item& key = *Front(0);
     const glm::vec3 rest = key.boxModel->GetLocalScale();
     Game().CantSnapItem(&ColumnAt(0));

@@ -3,7 +3,12 @@
 #include "extension-library/Pooling/ObjectPool.h"
 
 #include <limits>
+#include <memory>
 #include <set>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -242,6 +247,104 @@ TEST_F(ObjectPoolTest, AHandOutRestartsTheQuietMinuteAndNoAutoShrinkMeansNoShrin
     EXPECT_EQ(TickAndNoteShrinks(runtime, shrinking, 101).size(), 1u);
     EXPECT_TRUE(TickAndNoteShrinks(runtime, keeping, 110).empty());
     EXPECT_EQ(keeping.CurrentSize(), 2);
+}
+
+// A caller's exception ---------------------------------------------------------------------------
+
+// What a caller's listener throws.
+struct CallerError {};
+
+// A listener that always throws. It holds a share of `alive`, so a test sees when every copy of it
+// has been freed.
+struct ThrowingListener {
+    std::shared_ptr<int> alive;
+    void operator()() const { throw CallerError{}; }
+    bool operator==(const ThrowingListener&) const = default;
+};
+
+// No allocation is unreachable now (LeakSanitizer's check, in a build that has it).
+bool NothingLeaked() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __lsan_do_recoverable_leak_check() == 0;
+#else
+    return true;
+#endif
+}
+
+// The listener the thrower joins, the call that raises it, and where the instance is after a throw.
+struct ListenerSite {
+    const char* name;
+    Extensions::CallableList<void()> Extensions::PoolableObject::*event;
+    void (*reach)(ObjectPool&, const PoolableHandle&);
+    bool idleAfterThrow;
+};
+const ListenerSite kListenerSites[] = {
+    {"use", &Extensions::PoolableObject::OnUseEvent,
+     [](ObjectPool& pool, const PoolableHandle&) { pool.GetObject(); }, false},
+    {"release", &Extensions::PoolableObject::OnReleasedEvent,
+     [](ObjectPool& pool, const PoolableHandle& obj) {
+         if (pool.GetObject() == obj) pool.TryPoolObject(obj);
+     },
+     true},
+};
+
+// The exception reaches the caller every time, frees everything it passed by (the instance
+// included, once pool and caller let go of it), and leaves a pool whose counts add up and whose
+// instance keeps its listeners and goes on being handed out once the thrower is gone.
+TEST_F(ObjectPoolTest, AThrowingListenerPassesThroughWithoutLeaksAndLeavesThePoolUsable) {
+    constexpr int kThrows = 500;
+    for (const ListenerSite& site : kListenerSites) {
+        SCOPED_TRACE(site.name);
+        auto alive = std::make_shared<int>();
+        const std::weak_ptr<int> thrower = alive;
+        std::weak_ptr<Extensions::PoolableObject> instance;
+        {
+            ObjectPool pool = MakePool(1, 1);
+            EventJournal events;
+            const PoolableHandle obj = pool.GetObject();
+            instance = obj;
+            events.Watch(obj);
+            ((*obj).*site.event).Add(ThrowingListener{alive});
+            if (site.event == &Extensions::PoolableObject::OnUseEvent) { // handed out anew by the first throw
+                ASSERT_TRUE(pool.TryPoolObject(obj));
+            }
+            const size_t usesBefore = events.Count("use", obj);
+            const size_t releasesBefore = events.Count("released", obj);
+            int caught = 0;
+            for (int i = 0; i < kThrows; ++i) {
+                try {
+                    site.reach(pool, obj);
+                } catch (const CallerError&) {
+                    ++caught;
+                }
+            }
+            EXPECT_EQ(caught, kThrows);
+            EXPECT_EQ(pool.CurrentSize(), 1);
+            const std::vector<PoolableHandle> justObj{obj};
+            EXPECT_EQ(pool.AvailableObjects(), site.idleAfterThrow ? justObj : std::vector<PoolableHandle>{});
+            EXPECT_EQ(pool.InUseObjects(), site.idleAfterThrow ? std::vector<PoolableHandle>{} : justObj);
+            EXPECT_EQ(events.Count("use", obj), usesBefore + kThrows)
+                << "the listeners before the thrower ran";
+            EXPECT_EQ(events.Count("released", obj), releasesBefore + (site.idleAfterThrow ? kThrows : 0));
+
+            ((*obj).*site.event).Remove(ThrowingListener{alive});
+            if (!site.idleAfterThrow) {
+                ASSERT_TRUE(pool.TryPoolObject(obj));
+            }
+            EXPECT_EQ(pool.GetObject(), obj);
+            EXPECT_TRUE(obj->gameObject()->activeSelf());
+            ASSERT_TRUE(pool.TryPoolObject(obj));
+            EXPECT_FALSE(obj->gameObject()->activeSelf());
+            EXPECT_EQ(obj->transform()->GetParent(), &holder.transform());
+            EXPECT_EQ(pool.AvailableObjects(), justObj);
+            EXPECT_TRUE(pool.InUseObjects().empty());
+            EXPECT_EQ(pool.CurrentSize(), 1);
+        }
+        alive.reset();
+        EXPECT_TRUE(thrower.expired()) << "a copy of the thrower outlived its instance";
+        EXPECT_TRUE(instance.expired()) << "the instance outlived its pool and every caller's handle";
+        EXPECT_TRUE(NothingLeaked());
+    }
 }
 
 } // namespace

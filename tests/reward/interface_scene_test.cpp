@@ -146,7 +146,7 @@ TEST_F(InterfaceSceneTest, TheHandTeachesOnlyTheFirstLevelAndPointsAtAKey) {
     // Its fingertip sits beside the last column's front key, right of its box and within its
     // height, with the whole hand clear of the key's column (screen pixels on the canvas).
     const glm::vec3 p = hand->transform().GetPosition();
-    const Item& front = *Grid().columns.back()->mySlots[0]->myItem;
+    const Item& front = *PlayerGrid::FrontSlotKey(*Grid().columns.back());
     const platform::Camera& camera = *platform::Camera::main();
     const glm::vec3 centre = camera.WorldToScreenPoint(front.boxModel->GetPosition());
     const float halfWidth = 0.5f * Data().board.keyBoxSize.x * front.boxModel->GetLossyScale().x;

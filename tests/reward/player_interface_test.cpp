@@ -231,7 +231,7 @@ protected:
             const Project::Scripts::Core::Level& level = *Game().currentLevel;
             const platform::Color shown = level.CircleDataOf(Ring(0))->circleMaterial->color;
             const bool safe = shown == Data().board.colourSafeRings[0];
-            EXPECT_EQ(safe, !(shown == Data().levels[0].circleDatas[0].colour));
+            EXPECT_EQ(safe, !(shown == Data().levels[0].rings[0].colour));
             const platform::GameObject* band = Active((Data().levels[0].rings[0].name + " Band").c_str());
             EXPECT_EQ(band != nullptr, safe) << "the band label shows with the colour-safe keys";
             return safe;

@@ -238,8 +238,9 @@ async function newerVersion() {
     handle.update = { waiting: !!waiting };
     if (waiting && (handle.update.answer = await ask(waiting, 'start', 'stay')) === 'take') {
         const activated = await new Promise((resolve) => {
-            // Activation waits for the old version's cache to be deleted: on a busy phone that can
-            // take seconds, and a page that gave up would start the old version.
+            // Activation waits for the outgoing version to stop once it is idle (sw.js), and then
+            // for the activate event (a second later in Chromium, then the old cache deleted): on a
+            // busy phone that can take seconds, and a page that gave up would start the old one.
             const timer = setTimeout(() => resolve(false), 10000);
             const check = () => waiting.state === 'activated' && (clearTimeout(timer), resolve(true));
             waiting.addEventListener('statechange', check);

@@ -13,7 +13,8 @@
 //              version, so that a page of another one reloads. Pages already running are never
 //              taken over by a new version (only the first version takes its page)
 //   fetch      answers the page (any address of it: ?seed, ?developer) and its files from this
-//              version's cache, and anything else from the network
+//              version's cache, and anything else from the network; the files and the manifest go
+//              through the browser's router where it has one, without starting the worker (below)
 // A new version is found when the browser checks this script (at a start, in the background),
 // installed beside the running one, and used from the next start: a page never gets files of two
 // versions.
@@ -24,9 +25,31 @@ const PAGE = new URL('./', self.registration.scope).href;
 
 self.addEventListener('install', (event) => {
     event.waitUntil(
-        caches.open(CACHE).then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' })))),
+        Promise.all([
+            caches.open(CACHE).then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' })))),
+            routeOwnFiles(event),
+        ]),
     );
 });
+
+// The version's own files (under v/<version>/) and its manifest come from its cache without this
+// worker, where the browser has a router for that (InstallEvent.addRoutes); elsewhere the fetch
+// handler below answers them the same way. This is what lets a version take over at a start: after
+// skipWaiting() the browser asks the running version to stop once it is idle, and activates this
+// one when it has stopped; but a request of the page that comes after (the browser fetching the
+// favicon or the manifest's icons) would start the old worker again, and a worker started afresh
+// stops only at its usual idle time (half a minute; never while developer tools are attached): the
+// page that asked would wait for the takeover in vain and start the old version. With the files
+// routed, the only requests that start the worker are navigations, and the page makes none while
+// it waits.
+function routeOwnFiles(event) {
+    if (typeof event.addRoutes !== 'function' || typeof URLPattern !== 'function') return undefined;
+    const scope = self.registration.scope;
+    const under = (path) => new URLPattern({ baseURL: scope, pathname: new URL(path, scope).pathname });
+    return event
+        .addRoutes([`v/${VERSION}/*`, 'manifest.webmanifest'].map((path) => ({ condition: { urlPattern: under(path) }, source: { cacheName: CACHE } })))
+        .catch((error) => console.warn(`Key Rings: the version's files go through the worker (${error})`));
+}
 
 self.addEventListener('message', (event) => {
     const reply = event.ports?.[0];

@@ -4,7 +4,6 @@
 #include "web/src/LocalStoragePrefsStore.h"
 #include "web/src/WebGl.h"
 
-#include "Project/Scenes/GameScene.h"
 #include "app/DumpSections.h"
 #include "app/render/Gl.h"
 
@@ -24,10 +23,6 @@
 namespace web {
 namespace {
 
-constexpr double kLongestFrame = 0.1; // seconds
-// Animation frames come at the display's rate with some jitter; a frame this early still counts.
-constexpr double kPacingSlack = 0.004;
-
 void ApplyScreen(glm::ivec2 pixels, float pixelRatio) {
     platform::Screen::width = std::max(pixels.x, 1);
     platform::Screen::height = std::max(pixels.y, 1);
@@ -42,11 +37,8 @@ WebApp::WebApp() : log_(frontend::DumpSections::kLogLines) {
 }
 
 WebApp::~WebApp() {
-    if (runtime_) runtime_->RemoveHook(platform::FramePhase::Render, RenderHook, this);
-    runtime_.reset();
-    frontend::DumpSections::Unregister();
-    if (platform::AudioListener::Backend() == &audio_) platform::AudioListener::SetBackend(nullptr);
-    if (platform::Haptics::Backend() == &haptics_) platform::Haptics::SetBackend(nullptr);
+    if (session_) session_->Runtime().RemoveHook(platform::FramePhase::Render, RenderHook, this);
+    session_.reset();
     platform::Debug::RemoveSink(&log_);
 }
 
@@ -62,19 +54,17 @@ bool WebApp::Init(glm::ivec2 pixels, float pixelRatio, uint64_t seed, bool saves
     if (!RestoreRenderer()) return false;
     ApplyScreen(pixels, pixelRatio);
 
-    Project::Scenes::RegisterGameScenes();
-    platform::PlayerPrefs::SetStore(std::make_unique<LocalStoragePrefsStore>(
-        std::make_unique<JsLocalStorage>(),
-        saves ? LocalStoragePrefsStore::Access::Saves : LocalStoragePrefsStore::Access::Guest));
-    audio_.forward = &audioOut_;
-    haptics_.forward = &vibration_;
-    platform::AudioListener::SetBackend(&audio_);
-    platform::Haptics::SetBackend(&haptics_);
-
-    runtime_ = std::make_unique<platform::Runtime>(seed);
-    frontend::DumpSections::Register(log_, audio_, haptics_);
+    frontend::GameSession::Options session;
+    session.seed = seed;
+    session.store = std::make_unique<LocalStoragePrefsStore>(std::make_unique<JsLocalStorage>(),
+                                                             saves ? LocalStoragePrefsStore::Access::Saves
+                                                                   : LocalStoragePrefsStore::Access::Guest);
+    session.outputs = frontend::GameSession::Outputs::Devices;
+    session.dumpLog = &log_;
+    session.keepRecords = false; // the game keeps its own record
+    session_.emplace(std::move(session));
     platform::ScreenDraw::EnsureInstalled();
-    runtime_->AddHook(platform::FramePhase::Render, RenderHook, this);
+    session_->Runtime().AddHook(platform::FramePhase::Render, RenderHook, this);
     platform::SceneManager::LoadNow(0);
     return true;
 }
@@ -121,22 +111,21 @@ void WebApp::Present() const {
 }
 
 WebApp::FrameResult WebApp::Frame(double now) {
-    if (!runtime_ || stopped_) return FrameResult::Ended;
+    if (!session_ || stopped_) return FrameResult::Ended;
     if (!renderError_.empty() || !renderer_) return FrameResult::RenderFailed;
     const int rate = platform::Application::targetFrameRate;
     if (rate > 0) {
-        if (lastTick_ >= 0 && now + kPacingSlack < nextDue_) return FrameResult::Waiting; // not due yet
-        const double interval = 1.0 / rate;
-        // Keep the cadence; after a stall start afresh instead of catching up.
-        nextDue_ = lastTick_ < 0 || nextDue_ + interval < now ? now + interval : nextDue_ + interval;
+        frontend::FramePacer& pacing = session_->Pacing();
+        if (!pacing.Due(now)) return FrameResult::Waiting;
+        pacing.Next(now, rate);
     }
-    const double delta =
-        lastTick_ < 0 ? platform::Time::kFixedDelta : std::clamp(now - lastTick_, 0.0, kLongestFrame);
+    const float delta =
+        lastTick_ < 0 ? platform::Time::kFixedDelta : frontend::FramePacer::Delta(now - lastTick_);
     lastTick_ = now;
 
     pointer_.FeedFrame();
     drew_ = false;
-    runtime_->Tick(static_cast<float>(delta));
+    session_->Runtime().Tick(delta);
     if (!renderError_.empty()) {
         platform::Debug::LogError("Cannot render: " + renderError_);
         return FrameResult::RenderFailed;
@@ -144,7 +133,7 @@ WebApp::FrameResult WebApp::Frame(double now) {
     if (drew_) Present();
     if (platform::Application::quitRequested) {
         // A page cannot close itself: the game ends here, as the native one would exit.
-        runtime_->SendQuit();
+        session_->Runtime().SendQuit();
         stopped_ = true;
         return FrameResult::Ended;
     }
@@ -172,7 +161,7 @@ void WebApp::Resize(glm::ivec2 pixels, float pixelRatio) {
 }
 
 void WebApp::Focus(bool hasFocus) {
-    if (runtime_ && !stopped_) runtime_->SendFocus(hasFocus);
+    if (session_ && !stopped_) session_->Runtime().SendFocus(hasFocus);
 }
 
 const std::string& WebApp::StateJson() {
@@ -188,7 +177,7 @@ const std::string& WebApp::Notice() const {
 bool WebApp::ColumnPoint(int column, glm::vec2& canvasPixel) const {
     const platform::ScriptHooks::ColumnLocator locate = platform::ScriptHooks::GetColumnLocator();
     glm::vec2 screen{0};
-    if (!runtime_ || !locate || !locate(column, screen)) return false;
+    if (!session_ || !locate || !locate(column, screen)) return false;
     canvasPixel = {screen.x, static_cast<float>(platform::Screen::height) - screen.y};
     return true;
 }

@@ -28,23 +28,16 @@
 // frame is never longer than 0.1 s, so a tab that slept does not jump the game ahead.
 #pragma once
 
-#include "web/src/WebAudio.h"
-#include "web/src/WebVibrationHaptics.h"
-
+#include "app/GameSession.h"
 #include "app/render/FrameRenderer.h"
 #include "app/window/PointerQueue.h"
 
-#include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
-#include "platform/haptics/Haptics.h"
 
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
-
-namespace platform {
-class Runtime;
-}
 
 namespace web {
 
@@ -91,17 +84,12 @@ private:
     void Present() const;
 
     platform::LogCapture log_;
-    std::unique_ptr<platform::Runtime> runtime_;
+    std::optional<frontend::GameSession> session_; // from Init
     std::unique_ptr<frontend::FrameRenderer> renderer_;
     frontend::PointerQueue pointer_;
-    WebAudio audioOut_;
-    WebVibrationHaptics vibration_;
-    platform::AudioRecorder audio_;
-    platform::HapticRecorder haptics_;
     std::string renderError_;
     std::string state_;
     double lastTick_ = -1; // page time of the last frame ticked
-    double nextDue_ = 0;   // page time the next frame is due at, with a frame-rate target
     int samples_ = 0;
     bool drew_ = false; // in the frame that runs
     bool stopped_ = false;

@@ -24,7 +24,8 @@
 //      network gone the page starts again from it and plays a tap; a next version deployed over
 //      the served page is installed in the background while the running pages (and one started
 //      beside them) keep theirs, whole, and the next start takes the next version, whole, and
-//      drops the old cache;
+//      drops the old cache; the only page, reloaded while a version waits, asks it to take over
+//      and reloads into it, whole, though requests of the page reach the old version meanwhile;
 //   7. a second tab of the game opened while the first is open shows the saved board and plays,
 //      says that its progress is not saved, and its saves do not reach localStorage, while the
 //      first tab's still do; without Web Locks (BroadcastChannel, then storage events) a second
@@ -354,9 +355,9 @@ function seedEarlierSave([save, others]) {
 
 // Turns the served copy of the page (`root`) into a next version, as a new build deployed over it
 // would: a new v/<version>/ with a changed script beside the old one, and the page, its manifest
-// and its service worker naming the new version. Returns the new version.
-function deployNextVersion(root, version) {
-    const next = (version[0] === 'f' ? 'e' : 'f') + version.slice(1);
+// and its service worker naming the new version (`next`, or one of the version's own). Returns the
+// new version.
+function deployNextVersion(root, version, next = (version[0] === 'f' ? 'e' : 'f') + version.slice(1)) {
     cpSync(join(root, 'v', version), join(root, 'v', next), { recursive: true });
     const script = join(root, 'v', next, 'js', 'main.js');
     writeFileSync(script, `${readFileSync(script, 'utf8')}\n// the next version\n`);
@@ -603,6 +604,40 @@ async function main() {
             check('the next start uses the next version, whole, and drops the old one',
                 after.version === next && after.loaded.join() === next && after.caches.join() === `keyrings-${next}`,
                 `the page runs ${after.version}, its files from ${after.loaded.join(', ')}; caches ${after.caches.join(', ')}; at its start ${JSON.stringify(after.update)}`);
+            await waitForRest(page);
+
+            // The only page reloaded while a version waits asks it to take over and reloads into
+            // it, while requests of the page (the favicon, the manifest's icons, and here a few
+            // more) still reach the outgoing version: they must not hold the takeover up.
+            const third = deployNextVersion(served, next, ['d', 'e', 'f'].find((c) => c !== first[0] && c !== next[0]) + next.slice(1));
+            await page.reload();
+            await page.waitForFunction(() => window.keyrings && window.keyrings.firstFrameMs !== undefined);
+            const found = await pollPage(page, async () => (await navigator.serviceWorker.getRegistration())?.waiting?.state === 'installed', 30000, 'the third version')
+                .then(() => true, () => false);
+            await page.addInitScript(() => {
+                const post = ServiceWorker.prototype.postMessage;
+                ServiceWorker.prototype.postMessage = function (message, ...rest) {
+                    if (message === 'start')
+                        for (let ms = 0; ms < 100; ms += 4) setTimeout(() => fetch(`v/${window.keyrings.version}/icons/favicon.png`).catch(() => {}), ms);
+                    return post.call(this, message, ...rest);
+                };
+            });
+            await page.reload();
+            const end = Date.now() + 20000;
+            let running = null;
+            while (Date.now() < end && running !== third) {
+                running = await page.evaluate(() => window.keyrings?.firstFrameMs !== undefined && window.keyrings.version).catch(() => null);
+                if (running !== third) await page.waitForTimeout(200);
+            }
+            const reloaded = {
+                version: running,
+                loaded: await versionsLoaded(page),
+                caches: await page.evaluate(() => caches.keys()),
+                reloadedFor: await page.evaluate(() => sessionStorage.getItem('KeyRings.reloadedFor')),
+            };
+            check('the only page reloaded takes the waiting version over, whole, and drops the old one',
+                found && reloaded.version === third && reloaded.loaded.join() === third && reloaded.caches.join() === `keyrings-${third}` && reloaded.reloadedFor === third,
+                `${found ? 'third version waiting' : 'no third version waiting'}; the page runs ${reloaded.version}, its files from ${reloaded.loaded.join(', ')}; caches ${reloaded.caches.join(', ')}; reloaded itself for ${reloaded.reloadedFor}`);
             await waitForRest(page);
         }
 

@@ -4,9 +4,9 @@
 #include "Project/Scripts/Core/PlayerGrid.h"
 #include "Project/Scripts/Managers/FeedbackController.h"
 #include "Project/Scripts/Managers/GameManager.h"
+#include "Project/Scripts/Managers/SaveKeys.h"
 #include "Project/Scripts/Managers/SfxManager.h"
 #include "platform/haptics/Haptics.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Renderer.h"
 #include "platform/tween/Tween.h"
 
@@ -14,7 +14,6 @@
 
 namespace Project::Scripts::Core {
 
-using Managers::FeedbackController;
 using Managers::GameManager;
 using platform::Ref;
 namespace Tweens = platform::Tweens;
@@ -32,12 +31,44 @@ void Circle::Start() {
     transform().ReserveChildren(static_cast<size_t>(transform().GetChildCount()) + 2 * places);
     neighbors.reserve(3);
     pendingChecks_.reserve(places + 2);
+    places_.reserve(places);
+    arrangement_.reserve(places);
+    previousOrder_.reserve(places);
 }
 
 bool Circle::HasPossibleSlots(int itemLevel) const {
+    return BoardRules::Takes(Opening(), itemLevel);
+}
+
+BoardRules::RingOpening Circle::Opening() const {
     const bool free =
         std::any_of(currentItems.begin(), currentItems.end(), [](const Ref<Item>& k) { return !k; });
-    return free && minLevel <= itemLevel && itemLevel <= maxLevel;
+    return {LevelBand(), free};
+}
+
+std::optional<BoardRules::RingOpening> Circle::OpeningOf(const Ref<Circle>& ring) {
+    if (const Circle* c = ring.Get()) return c->Opening();
+    return std::nullopt;
+}
+
+Circle* Circle::FirstTaking(const std::vector<Ref<Circle>>& rings, int level) {
+    const int at = BoardRules::FirstRingTaking(rings, level, OpeningOf);
+    return at == BoardRules::kNone ? nullptr : rings[static_cast<size_t>(at)].Get();
+}
+
+Circle* Circle::FirstHolding(const std::vector<Ref<Circle>>& rings, int level) {
+    const int at = BoardRules::FirstRingHolding(rings, level, OpeningOf);
+    return at == BoardRules::kNone ? nullptr : rings[static_cast<size_t>(at)].Get();
+}
+
+std::span<const BoardRules::Place> Circle::Places() const {
+    places_.clear();
+    for (const Ref<Item>& ref : currentItems)
+        if (const Item* key = ref.Get())
+            places_.push_back({key->currentLevel, key->isForward});
+        else
+            places_.push_back({});
+    return places_;
 }
 
 int Circle::PlaceOf(const Item& item) const {
@@ -57,25 +88,17 @@ glm::vec3 Circle::PlaceRotation(size_t place) const {
 }
 
 void Circle::SortItem(Item& item, bool onStart) {
-    const FeedbackController& feedback = *FeedbackController::Instance();
+    const Managers::FeedbackController& feedback = *Managers::FeedbackController::Instance();
     const float turnTime = onStart ? 0.0f : feedback.keyOnCircleRotateTime;
-    const auto firstEmpty =
-        std::find_if(currentItems.begin(), currentItems.end(), [](const Ref<Item>& k) { return !k; });
-    if (IsFull() || firstEmpty == currentItems.end()) return;
+    const std::span<const BoardRules::Place> places = Places();
+    arrangement_.resize(places.size());
+    if (IsFull() || !BoardRules::EntryOrder(places, insertToLeft, arrangement_)) return;
 
     platform::Sequence sequence = Tweens::NewSequence();
-    currentItems.erase(firstEmpty);
-    if (insertToLeft) {
-        item.isForward = true;
-        insertToLeft = false;
-        currentItems.insert(currentItems.begin(), Ref<Item>(item));
-    } else {
-        item.isForward = false;
-        insertToLeft = true;
-        currentItems.push_back(Ref<Item>(item));
-    }
+    item.isForward = insertToLeft;
+    insertToLeft = BoardRules::NextEntryAtFront(insertToLeft);
     IsNextItemForwarded();
-    SortCurrentItemList();
+    Arrange(arrangement_, Ref<Item>(item));
 
     const int place = PlaceOf(item);
     Tweens::LocalRotate(item.transform(), PlaceRotation(static_cast<size_t>(std::max(place, 0))),
@@ -103,26 +126,17 @@ void Circle::SortItem(Item& item, bool onStart) {
 }
 
 void Circle::SortCurrentItemList() {
-    // Reused lists: sorting a key in allocates nothing in play.
-    static std::vector<Ref<Item>> front, back;
-    front.clear();
-    back.clear();
-    for (const Ref<Item>& key : currentItems) {
-        if (!key) continue;
-        (key->isForward ? front : back).push_back(key);
-    }
-    const size_t n = currentItems.size();
-    currentItems.assign(n, nullptr);
+    const std::span<const BoardRules::Place> places = Places();
+    arrangement_.resize(places.size());
+    BoardRules::PackingOrder(places, arrangement_);
+    Arrange(arrangement_, nullptr);
+}
+
+void Circle::Arrange(std::span<const int> from, Ref<Item> entered) {
+    BoardRules::Rearrange(currentItems, from, entered, Ref<Item>(), previousOrder_);
     for (TargetPosition& place : spawningPositions)
         place.currentItem = nullptr;
-    // Front keys fill from place 0 up, back keys (last first) from place N - 1 down.
-    size_t low = 0;
-    for (const Ref<Item>& key : front)
-        if (low < n) currentItems[low++] = key;
-    size_t high = n;
-    for (auto it = back.rbegin(); it != back.rend() && high > low; ++it)
-        currentItems[--high] = *it;
-    for (size_t k = 0; k < n && k < spawningPositions.size(); ++k)
+    for (size_t k = 0; k < currentItems.size() && k < spawningPositions.size(); ++k)
         spawningPositions[k].currentItem = currentItems[k];
 }
 
@@ -135,7 +149,7 @@ void Circle::RemoveItem(Item& item) {
 
 void Circle::IsNextItemForwarded() {
     if (!gameObject().activeInHierarchy() || !itemSlots || itemSlots->size() < 2) return;
-    const FeedbackController& feedback = *FeedbackController::Instance();
+    const Managers::FeedbackController& feedback = *Managers::FeedbackController::Instance();
     platform::GameObject* shown = (*itemSlots)[insertToLeft ? 0 : 1].Get();
     platform::GameObject* faded = (*itemSlots)[insertToLeft ? 1 : 0].Get();
     if (shown)
@@ -149,49 +163,34 @@ void Circle::IsNextItemForwarded() {
 void Circle::CheckNeighbors(bool onstart) {
     if (onstart) return;
     GameManager& game = *GameManager::Instance();
-    const size_t n = currentItems.size();
-    // Three places are needed for a triple; smaller rings would count one key twice.
-    for (size_t i = 0; n >= 3 && i < n; ++i) {
+    if (const std::optional<BoardRules::Triple> triple = BoardRules::FindTriple(Places())) {
         neighbors.clear();
-        for (size_t d = 0; d < 3; ++d) {
-            const Ref<Item>& key = currentItems[(i + d) % n];
-            if (!key) {
-                neighbors.clear();
-                break;
-            }
-            neighbors.push_back(key);
-        }
-        if (neighbors.size() == 3 && std::all_of(neighbors.begin(), neighbors.end(), [&](const Ref<Item>& k) {
-                return k->currentLevel == neighbors[0]->currentLevel;
-            })) {
-            MergeMatchedItems(neighbors);
-            platform::Haptics::Play(platform::HapticType::Selection);
-            // A won level stays won: a merge that ends after the level did (its taps are off and
-            // its reward is offered) does not reopen it.
-            if (game.gameState != GameManager::GameState::Stuck &&
-                game.gameState != GameManager::GameState::Succeed)
-                game.gameState = GameManager::GameState::Playing;
-            break;
-        }
+        for (const size_t place : {triple->first, triple->middle, triple->last})
+            neighbors.push_back(currentItems[place]);
+        MergeMatchedItems(neighbors);
+        platform::Haptics::Play(platform::HapticType::Selection);
+        // A won level stays won: a merge that ends after the level did (its taps are off and its
+        // reward is offered) does not reopen it.
+        if (!game.LevelEnded()) game.gameState = GameManager::GameState::Playing;
     }
     neighbors.clear();
     game.CheckStuck();
 }
 
 bool Circle::IsLowestLevelOfARing(int itemLevel) {
-    if (const Level* level = GameManager::Instance()->currentLevel.Get())
-        for (const Ref<Circle>& ring : level->circles)
-            if (ring && ring->minLevel == itemLevel) return true;
-    return false;
+    const Level* level = GameManager::Instance()->currentLevel.Get();
+    return level && BoardRules::SomeBandStartsAt(level->circles, itemLevel, OpeningOf);
 }
 
 void Circle::MergeMatchedItems(const std::vector<Ref<Item>>& matchedItems) {
-    if (platform::PlayerPrefs::GetInt("Tutorial", 0) == 0) platform::PlayerPrefs::SetInt("Tutorial", 1);
+    if (Managers::SaveKeys::Get(Managers::SaveKeys::kTutorial) == Managers::TutorialStep::None)
+        Managers::SaveKeys::Set(Managers::SaveKeys::kTutorial, Managers::TutorialStep::Merged);
     const glm::vec3 target = matchedItems.size() > 1 && matchedItems[1]
                                  ? matchedItems[1]->transform().GetLocalEulerAngles()
                                  : glm::vec3(0);
     platform::Sequence sequence = Tweens::NewSequence();
-    sequence.SetId("Merging");
+    sequence.SetId(BoardRules::kMergingTween);
+    // The middle key of the triple is the merged one (BoardRules::Triple::middle).
     for (size_t e = 0; e < matchedItems.size(); ++e) {
         Item* key = matchedItems[e].Get();
         if (!key) continue;
@@ -216,40 +215,31 @@ void Circle::MergeMatchedItems(const std::vector<Ref<Item>>& matchedItems) {
     sequence.OnComplete([self = Ref<Circle>(this), sequence] {
         if (Circle* ring = self.Get()) {
             ring->SortCurrentItemList();
-            ring->ResortAllItems();
+            ring->ResortAllItems(true);
             ring->Arrived(sequence);
         }
     });
 }
 
-void Circle::ResortAllItems() {
+void Circle::ResortAllItems(bool afterMerge) {
     platform::Sequence sequence = Tweens::NewSequence();
-    sequence.SetId("Merging");
+    // A merge's re-sort is part of the merge: it holds the input lock.
+    if (afterMerge) sequence.SetId(BoardRules::kMergingTween);
     for (size_t k = 0; k < currentItems.size(); ++k)
         if (Item* key = currentItems[k].Get())
             sequence.Join(Tweens::LocalRotate(key->transform(), PlaceRotation(k), kMergeTurnTime));
     AwaitCheck(sequence);
-    sequence.OnComplete([self = Ref<Circle>(this), sequence] {
+    sequence.OnComplete([self = Ref<Circle>(this), sequence, afterMerge] {
         if (Circle* ring = self.Get()) {
             ring->Arrived(sequence);
-            platform::Haptics::Play(platform::HapticType::Medium);
+            if (afterMerge) platform::Haptics::Play(platform::HapticType::Medium);
             ring->CheckNeighbors(false);
         }
     });
 }
 
 void Circle::ResortOnBeginning(bool /*onStart*/) {
-    platform::Sequence sequence = Tweens::NewSequence();
-    for (size_t k = 0; k < currentItems.size(); ++k)
-        if (Item* key = currentItems[k].Get())
-            sequence.Join(Tweens::LocalRotate(key->transform(), PlaceRotation(k), kMergeTurnTime));
-    AwaitCheck(sequence);
-    sequence.OnComplete([self = Ref<Circle>(this), sequence] {
-        if (Circle* ring = self.Get()) {
-            ring->Arrived(sequence);
-            ring->CheckNeighbors(false);
-        }
-    });
+    ResortAllItems(false);
 }
 
 bool Circle::CheckPending() const {

@@ -1,6 +1,7 @@
 // Circle: a key ring of N places around its centre, accepting keys whose level lies in its band.
 //
-//   HasPossibleSlots     a free place and minLevel <= level <= maxLevel
+//   HasPossibleSlots     the ring takes a key of the level (BoardRules::Takes)
+//   FirstTaking          ring choice over a level's rings (BoardRules::FirstRingTaking)
 //   SortItem             takes a key into the order at the end given by insertToLeft, compacts,
 //                        turns the keys to their places, then runs the neighbour check
 //   RemoveItem           frees the key's place (a key leaving for another ring)
@@ -9,19 +10,23 @@
 //   IsNextItemForwarded  fades in the indicator of the end where the next key enters
 //   CreateGridPointCircular  lays out the N places (the designer's tool; not called in play)
 //
-// Keys that entered at the front (isForward) stay packed from place 0 upwards, keys that entered
-// at the back from place N - 1 downwards. Place N - 1 and place 0 are neighbours. At most one
-// merge happens per neighbour check; after the merge's re-sort the check runs again, so merges
-// chain. Every neighbour check ends with the game manager's stuck check.
+// Entry, packing and the triple test are BoardRules' (keys that entered at the front stay packed
+// from place 0 upwards, those that entered at the back from place N - 1 downwards; place N - 1 and
+// place 0 are neighbours); the ring applies them to its keys. At most one merge happens per
+// neighbour check; after the merge's re-sort the check runs again, so merges chain. Every
+// neighbour check ends with the game manager's stuck check.
 // Invariant: currentItems[k] and spawningPositions[k].currentItem name the same key, or none.
 #pragma once
 
+#include "Project/Scripts/Core/BoardRules.h"
 #include "Project/Scripts/Core/Level.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/tween/Tween.h"
 
 #include <glm/glm.hpp>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace Project::Scripts::Core {
@@ -54,6 +59,18 @@ public:
     void Start() override;
 
     bool HasPossibleSlots(int itemLevel) const;
+    // The ring as ring choice sees it: its band, and whether a place is free.
+    BoardRules::Band LevelBand() const { return {minLevel, maxLevel}; }
+    BoardRules::RingOpening Opening() const;
+    // A ring of a level's list as BoardRules' ring functions take it (none for a ring that is gone).
+    static std::optional<BoardRules::RingOpening> OpeningOf(const platform::Ref<Circle>& ring);
+    // The ring a key of `level` goes to, the first of `rings` that takes it; nullptr when none does.
+    static Circle* FirstTaking(const std::vector<platform::Ref<Circle>>& rings, int level);
+    // The first of `rings` whose band holds `level`, free place or not; nullptr when none does.
+    static Circle* FirstHolding(const std::vector<platform::Ref<Circle>>& rings, int level);
+    // The order as plain data (the level and entry end of the key at each place). Valid until the
+    // next call on this ring.
+    std::span<const BoardRules::Place> Places() const;
     void SortItem(Item& item, bool onStart);
     void RemoveItem(Item& item);
     void MergeMatchedItems(const std::vector<platform::Ref<Item>>& matchedItems);
@@ -71,7 +88,9 @@ public:
 private:
     void CheckNeighbors(bool onstart);
     void SortCurrentItemList();
-    void ResortAllItems();
+    // Turns every key to its place, then runs the neighbour check; after a merge, as part of it
+    // (the merge's tween id, a Medium haptic).
+    void ResortAllItems(bool afterMerge);
     // Some ring of the level in play starts its band at this level.
     static bool IsLowestLevelOfARing(int itemLevel);
     glm::vec3 PlaceRotation(size_t place) const;
@@ -79,7 +98,14 @@ private:
     void AwaitCheck(platform::Tween sequence);
     void Arrived(platform::Tween sequence);
 
+    // Applies an arrangement BoardRules wrote (PackingOrder, EntryOrder) to the order and the places.
+    void Arrange(std::span<const int> from, platform::Ref<Item> entered);
+
     std::vector<platform::Tween> pendingChecks_;
+    // Reused lists of Places() and Arrange(): a key coming or going allocates nothing.
+    mutable std::vector<BoardRules::Place> places_;
+    std::vector<int> arrangement_;
+    std::vector<platform::Ref<Item>> previousOrder_;
 };
 
 } // namespace Project::Scripts::Core

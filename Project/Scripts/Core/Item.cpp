@@ -1,5 +1,6 @@
 #include "Project/Scripts/Core/Item.h"
 
+#include "Project/Scripts/Core/BoardRules.h"
 #include "Project/Scripts/Core/Circle.h"
 #include "Project/Scripts/Core/Level.h"
 #include "Project/Scripts/Managers/FeedbackController.h"
@@ -63,11 +64,10 @@ void Item::LateUpdate() {
 void Item::ColourByLevel() {
     const Level* level = LevelInPlay();
     if (!level || !boxRenderer) return;
-    for (const auto& [ring, data] : level->CircleDatas)
-        if (ring && ring->maxLevel >= currentLevel) {
-            boxRenderer->SetSharedMaterial(data.circleMaterial);
-            return;
-        }
+    const int at = BoardRules::FirstRingReaching(
+        level->CircleDatas, currentLevel, [](const auto& entry) { return Circle::OpeningOf(entry.first); });
+    if (at != BoardRules::kNone)
+        boxRenderer->SetSharedMaterial(level->CircleDatas[static_cast<size_t>(at)].second.circleMaterial);
 }
 
 void Item::RefreshColour() {
@@ -91,7 +91,7 @@ void Item::UpdateLevel(int level) {
 void Item::UpdateLevel(bool addOneLevel) {
     GameManager& game = *GameManager::Instance();
     if (addOneLevel) {
-        ++currentLevel;
+        currentLevel = BoardRules::Promoted(currentLevel);
         if (boxModel)
             Tweens::PunchScale(*boxModel, Punch(0.75f), 0.5f, 2, 1)
                 .SetId("PunchItem")
@@ -115,7 +115,8 @@ void Item::CommonTail() {
     GameManager& game = *GameManager::Instance();
     gameObject().SetName("Item => " + std::to_string(currentLevel));
     if (levelText) levelText->SetText(std::to_string(currentLevel));
-    if (Circle* ring = myCircle.Get(); ring && currentLevel > ring->maxLevel) InsertItem(true);
+    if (Circle* ring = myCircle.Get(); ring && BoardRules::Outgrows(ring->LevelBand(), currentLevel))
+        InsertItem(true);
     // New keys reach up to spawnedItemMaxValueDiff below the highest level made.
     if (static_cast<int64_t>(currentLevel) - game.spawnedItemMaxValueDiff >= game.defaultMaxItemLevel)
         game.defaultMaxItemLevel = currentLevel - game.spawnedItemMaxValueDiff;
@@ -124,16 +125,11 @@ void Item::CommonTail() {
 
 void Item::InsertItem(bool resort) {
     // The ring is chosen now, before the squeeze, and not again.
-    Circle* chosen = nullptr;
-    if (const Level* level = LevelInPlay())
-        for (const Ref<Circle>& ring : level->circles)
-            if (ring && ring->HasPossibleSlots(currentLevel)) {
-                chosen = ring.Get();
-                break;
-            }
+    const Level* level = LevelInPlay();
+    Circle* chosen = level ? Circle::FirstTaking(level->circles, currentLevel) : nullptr;
     if (!boxModel) return;
     Tweens::PunchScale(*boxModel, Punch(-0.2f), 0.125f, 10, 1)
-        .SetId("Merging")
+        .SetId(BoardRules::kMergingTween)
         .OnComplete([self = Ref<Item>(this), ring = Ref<Circle>(chosen), resort] {
             if (Item* key = self.Get()) key->JourneyStep(ring, resort);
         });
@@ -175,7 +171,8 @@ void Item::JourneyStep(Ref<Circle> chosen, bool resort) {
                     break;
                 }
             }
-        if (firstDark && !firstDark->slots->empty() && ring->minLevel == currentLevel && ring->itemSlots) {
+        if (firstDark && !firstDark->slots->empty() &&
+            BoardRules::StartsBand(ring->LevelBand(), currentLevel) && ring->itemSlots) {
             const Ref<platform::GameObject>& first = firstDark->slots->front();
             if (std::find(ring->itemSlots->begin(), ring->itemSlots->end(), first) != ring->itemSlots->end())
                 for (const Ref<platform::GameObject>& o : *firstDark->slots)
@@ -206,7 +203,7 @@ void Item::JourneyStep(Ref<Circle> chosen, bool resort) {
             .SetEase(feedback.keyToCircleMoveTimeEase);
     Tweens::Move(transform(), ring->transform().GetPosition(), feedback.keyToCircleMoveTime)
         .SetEase(feedback.keyToCircleMoveTimeEase)
-        .SetId("ItemTravel")
+        .SetId(BoardRules::kTravelTween)
         .OnComplete([self = Ref<Item>(this)] {
             if (Item* key = self.Get()) key->Arrive();
         });
@@ -241,7 +238,7 @@ void Item::FadeToRing(Circle& ring, const float* offset, const glm::vec3* scale)
     fade.Append(Tweens::Scale(*boxModel, arrived, half).SetEase(platform::Ease::InQuad));
     if (boxRenderer)
         fade.Join(Tweens::MaterialFade(*boxRenderer, 1.0f, half).SetEase(platform::Ease::InQuad));
-    fade.SetId("ItemTravel").OnComplete([self = Ref<Item>(this)] {
+    fade.SetId(BoardRules::kTravelTween).OnComplete([self = Ref<Item>(this)] {
         if (Item* key = self.Get()) key->Arrive();
     });
 }

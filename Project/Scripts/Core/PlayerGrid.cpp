@@ -1,5 +1,6 @@
 #include "Project/Scripts/Core/PlayerGrid.h"
 
+#include "Project/Scripts/Core/BoardRules.h"
 #include "Project/Scripts/Core/Column.h"
 #include "Project/Scripts/Core/Item.h"
 #include "Project/Scripts/Core/Level.h"
@@ -154,12 +155,29 @@ platform::Routine PlayerGrid::SpawnRoutine() {
     GameManager::Instance()->CheckStuck();
 }
 
+int PlayerGrid::SlotLevel(const Ref<Slot>& slot) {
+    const Slot* s = slot.Get();
+    const Item* key = s ? s->myItem.Get() : nullptr;
+    return key ? key->currentLevel : BoardRules::kEmpty;
+}
+
+Item* PlayerGrid::KeySent(const Column& column) {
+    const int at = BoardRules::SendingSlot(column.mySlots, SlotLevel);
+    return at == BoardRules::kNone ? nullptr : column.mySlots[static_cast<size_t>(at)]->myItem.Get();
+}
+
+Item* PlayerGrid::FrontSlotKey(const Column& column) {
+    if (column.mySlots.empty()) return nullptr;
+    const Slot* front = column.mySlots[BoardRules::kFrontSlot].Get();
+    return front ? front->myItem.Get() : nullptr;
+}
+
 void PlayerGrid::InsertItem(Column& column) {
-    auto front = std::find_if(column.mySlots.begin(), column.mySlots.end(),
-                              [](const Ref<Slot>& s) { return s && s->myItem; });
-    if (front == column.mySlots.end()) return; // a column with no key sends nothing
-    Item& sent = *(*front)->myItem;
-    (*front)->myItem = nullptr;
+    const int at = BoardRules::SendingSlot(column.mySlots, SlotLevel);
+    if (at == BoardRules::kNone) return; // a column with no key sends nothing
+    Slot& sending = *column.mySlots[static_cast<size_t>(at)];
+    Item& sent = *sending.myItem;
+    sending.myItem = nullptr;
     sent.InsertItem(false);
 
     std::vector<Ref<Item>>& remaining = slidingKeys_;
@@ -184,7 +202,7 @@ void PlayerGrid::InsertItem(Column& column) {
         move.Append(Tweens::LocalMoveZ(root, 5.2f, step));
         move.Append(Tweens::LocalMoveY(root, 0.25f, step));
         move.SetEase(feedback.gridKeyMoveEase);
-        move.SetId("ColumnMove");
+        move.SetId(BoardRules::kColumnMoveTween);
     }
     StartCoroutine(RecallItemFromPool(column, GameManager::Instance()->currentLevel));
 }
@@ -225,7 +243,7 @@ platform::Routine PlayerGrid::RecallItemFromPool(Ref<Column> column, Ref<Level> 
             box->SetLocalScale(kGridBoxScale);
         }
         Tweens::Move(key.transform(), back.transform().GetPosition() + kKeyOffset, kRefillDropTime)
-            .SetId("ColumnMove");
+            .SetId(BoardRules::kColumnMoveTween);
         co_return;
     }
 }
@@ -237,14 +255,14 @@ void PlayerGrid::PoolItem(Item& item) {
     item.Reset();
 }
 
-const std::vector<int>& PlayerGrid::FirstElementsOfColumns() const {
+const std::vector<int>& PlayerGrid::FrontSlotLevels() const {
     std::vector<int>& levels = frontLevels_;
     levels.clear();
     for (const Ref<Column>& column : columns) {
-        // A column without a front key (still being built) has no move to offer.
-        if (!column || column->mySlots.empty() || !column->mySlots[0] || !column->mySlots[0]->myItem)
-            continue;
-        levels.push_back(column->mySlots[0]->myItem->currentLevel);
+        // A column without a front-slot key (still being built) has no move to offer.
+        const int level =
+            column ? BoardRules::FrontSlotLevel(column->mySlots, SlotLevel) : BoardRules::kEmpty;
+        if (level != BoardRules::kEmpty) levels.push_back(level);
     }
     return levels;
 }

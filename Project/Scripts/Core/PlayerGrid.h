@@ -4,10 +4,11 @@
 //                            and two frames per slot, then the game manager's stuck check); every
 //                            key takes a random level
 //   StartSpawnTutorial       the layout at once with every key at level 1
-//   InsertItem(column)       sends the column's front key to a ring, slides the others up
-//                            ("ColumnMove"), and refills the slot left empty from the pool
+//   InsertItem(column)       sends the key of the column's sending slot to a ring, slides the
+//                            others up ("ColumnMove"), and refills the slot left empty from the pool
 //   PoolItem(item)           returns a key to the pool (first in, first out)
-//   FirstElementsOfColumns   the level of each column's front key, left to right
+//   FrontSlotLevels          the level of each column's front-slot key, left to right
+//   KeySent, FrontSlotKey    a column's key in its sending slot, in its front slot (BoardRules)
 //
 // A refill triggers the pipe's "Panner" and, 0.125 s later in real time, drops the oldest pooled
 // key into the first empty slot of the column (the back one, unless the column is still being
@@ -62,7 +63,15 @@ public:
     void InsertItem(Column& column);
     void PoolItem(Item& item);
     // Valid until the next call (the list is reused, so that the stuck check allocates nothing).
-    const std::vector<int>& FirstElementsOfColumns() const;
+    // Columns without a front-slot key are left out.
+    const std::vector<int>& FrontSlotLevels() const;
+
+    // The key a tap on the column sends (its sending slot's), or nullptr when it holds none.
+    static Item* KeySent(const Column& column);
+    // The key in the column's front slot (slot 0), or nullptr.
+    static Item* FrontSlotKey(const Column& column);
+    // A slot's key level as BoardRules' column functions take it (kEmpty: no key).
+    static int SlotLevel(const platform::Ref<Slot>& slot);
 
     // True while the building routine has not laid out every slot yet.
     bool IsBuilding() const { return building_; }
@@ -86,7 +95,7 @@ private:
     bool building_ = false;
     glm::vec3 pipeBase_{0};                        // the pipe's local position before Start lowered it
     int pipeRows_ = 0;                             // the row count the pipe stands for
-    mutable std::vector<int> frontLevels_;         // FirstElementsOfColumns' list
+    mutable std::vector<int> frontLevels_;         // FrontSlotLevels' list
     std::vector<platform::Ref<Item>> slidingKeys_; // InsertItem's list of the keys that slide up
 };
 

@@ -1,12 +1,14 @@
 #include "Project/Scripts/Managers/GameManager.h"
 
 #include "Project/Scripts/Analytics.h"
+#include "Project/Scripts/Core/BoardRules.h"
 #include "Project/Scripts/Core/Circle.h"
 #include "Project/Scripts/Core/Item.h"
 #include "Project/Scripts/Core/Level.h"
 #include "Project/Scripts/Core/PlayerGrid.h"
 #include "Project/Scripts/Managers/InputManager.h"
 #include "Project/Scripts/Managers/Saturating.h"
+#include "Project/Scripts/Managers/SaveKeys.h"
 #include "Project/Scripts/Managers/Settings.h"
 #include "Project/Scripts/Managers/StoredProgress.h"
 #include "Project/Scripts/Managers/UIManager.h"
@@ -28,6 +30,7 @@
 
 namespace Project::Scripts::Managers {
 
+namespace BoardRules = Core::BoardRules;
 using Core::Circle;
 using Core::Item;
 using Core::Level;
@@ -61,7 +64,7 @@ UIManager* Interface() {
 void GameManager::Awake() {
     // Clamped to what the designer data allows: a hand-edited store cannot grow the board
     // without bound or empty it.
-    const int32_t tutorial = StoredProgress::Tutorial();
+    const TutorialStep tutorial = StoredProgress::Tutorial();
     const int32_t itemUpgrade = StoredProgress::ItemUpgrade(maxItemUpgrade);
     const int32_t columnLevel = StoredProgress::ColumnLevel();
     const int32_t rowLevel = StoredProgress::RowLevel();
@@ -79,7 +82,7 @@ void GameManager::Awake() {
 
     gameState = GameState::Started;
     platform::Application::targetFrameRate = Settings::FrameRate();
-    currency = PlayerPrefs::GetInt("Currency", 0);
+    currency = SaveKeys::Get(SaveKeys::kCurrency);
     Tweens::SetCapacity(500, 100);
     Scripts::Analytics::Instance()->SendLevelStart(SaturatingAdd(StoredProgress::Level(), 1));
 
@@ -90,7 +93,7 @@ void GameManager::Awake() {
         RunIntro(rings);
     } else {
         if (!rings.empty() && rings.back()) Extensions::TransformExtensions::Hide(rings.back()->gameObject());
-        if (tutorial != 0) {
+        if (tutorial != TutorialStep::None) {
             grid.StartSpawn(false);
         } else {
             SafeShow(tutorial1.Get());
@@ -155,7 +158,7 @@ platform::Routine GameManager::RestoreRoutine() {
     }
     bool anySaved = false;
     for (size_t i = 0; i < level->circles.size(); ++i)
-        anySaved = anySaved || PlayerPrefs::HasKey(KeysOfRing(i).values);
+        anySaved = anySaved || SaveKeys::Has(SaveKeys::Ring(i).values);
     if (!anySaved) SeedFreshLevel();
 
     // Keys restored outside their ring's band: a kill between a merge (which saves) and the
@@ -165,13 +168,12 @@ platform::Routine GameManager::RestoreRoutine() {
     for (size_t i = 0; i < level->circles.size(); ++i) {
         Circle* ring = level->circles[i].Get();
         if (!ring) continue;
-        ring->insertToLeft = PlayerPrefs::GetBool(KeysOfRing(i).last, i == 0);
+        ring->insertToLeft = SaveKeys::Get(SaveKeys::Ring(i).last);
         ring->IsNextItemForwarded();
-        if (!PlayerPrefs::HasKey(KeysOfRing(i).values)) continue;
+        if (!SaveKeys::Has(SaveKeys::Ring(i).values)) continue;
         RestoreRing(*ring, static_cast<int>(i));
         for (const Ref<Item>& key : ring->currentItems)
-            if (key && (key->currentLevel < ring->minLevel || key->currentLevel > ring->maxLevel))
-                strays.push_back(key);
+            if (key && !BoardRules::Holds(ring->LevelBand(), key->currentLevel)) strays.push_back(key);
         ring->ResortOnBeginning(false);
         co_await platform::NextFrame{};
         level = currentLevel.Get();
@@ -189,12 +191,7 @@ platform::Routine GameManager::RestoreRoutine() {
         if (gameState == GameState::Stuck || gameState == GameState::Succeed) break;
         level = currentLevel.Get();
         if (!level) break;
-        const Circle* target = nullptr;
-        for (const Ref<Circle>& ring : level->circles)
-            if (ring && ring->HasPossibleSlots(key->currentLevel)) {
-                target = ring.Get();
-                break;
-            }
+        const Circle* target = Circle::FirstTaking(level->circles, key->currentLevel);
         const std::string what = "Restored key " + std::to_string(key->currentLevel) + " on " + from->name() +
                                  " is outside its band (" + std::to_string(from->minLevel) + " to " +
                                  std::to_string(from->maxLevel) + ")";
@@ -225,18 +222,16 @@ void GameManager::SeedFreshLevel() {
 }
 
 void GameManager::RestoreRing(Circle& ring, int index) {
-    const RingKeys& keys = KeysOfRing(static_cast<size_t>(index));
-    const std::vector<int32_t> savedLevels = PlayerPrefs::GetIntArray(keys.values);
-    const std::vector<bool> forward = PlayerPrefs::GetBoolArray(keys.forward);
+    const SaveKeys::RingKeys& keys = SaveKeys::Ring(static_cast<size_t>(index));
+    const std::vector<int32_t> savedLevels = SaveKeys::Get(keys.values);
+    const std::vector<bool> forward = SaveKeys::Get(keys.forward);
     // A store edited by hand may hold arrays of other lengths: restore the places that every
     // array and the ring itself have, and invent nothing for the others.
     const size_t fits = std::min(
         {savedLevels.size(), forward.size(), ring.currentItems.size(), ring.spawningPositions.size()});
     const Level* level = currentLevel.Get();
     const auto someRingTakes = [&](int32_t keyLevel) {
-        return level && std::any_of(level->circles.begin(), level->circles.end(), [&](const Ref<Circle>& r) {
-                   return r && r->minLevel <= keyLevel && keyLevel <= r->maxLevel;
-               });
+        return level && Circle::FirstHolding(level->circles, keyLevel) != nullptr;
     };
     for (size_t p = 0; p < fits; ++p) {
         const int32_t saved = savedLevels[p];
@@ -278,14 +273,15 @@ void GameManager::DeveloperKeys() {
     if (Input::GetKeyDown(KeyCode::W)) Success();
     if (Input::GetKeyDown(KeyCode::F)) Failed();
     if (Input::GetKeyDown(KeyCode::N)) {
-        PlayerPrefs::SetInt("Level", SaturatingAdd(SavedLevel(), 1));
-        PlayerPrefs::SetInt("PlayedLevelCount", SaturatingAdd(PlayerPrefs::GetInt("PlayedLevelCount", 0), 1));
+        SaveKeys::Set(SaveKeys::kLevel, SaturatingAdd(SavedLevel(), 1));
+        SaveKeys::Set(SaveKeys::kPlayedLevelCount,
+                      SaturatingAdd(SaveKeys::Get(SaveKeys::kPlayedLevelCount), 1));
         LoadLevel(false);
     }
     if (Input::GetKeyDown(KeyCode::B)) {
-        PlayerPrefs::SetInt("Level", std::max(SaturatingAdd(SavedLevel(), -1), 0));
-        PlayerPrefs::SetInt("PlayedLevelCount",
-                            SaturatingAdd(PlayerPrefs::GetInt("PlayedLevelCount", 0), -1));
+        SaveKeys::Set(SaveKeys::kLevel, std::max(SaturatingAdd(SavedLevel(), -1), 0));
+        SaveKeys::Set(SaveKeys::kPlayedLevelCount,
+                      SaturatingAdd(SaveKeys::Get(SaveKeys::kPlayedLevelCount), -1));
         LoadLevel(false);
     }
     if (Input::GetKeyDown(KeyCode::M)) UpdateCurrency(100, 0.9f);
@@ -339,8 +335,8 @@ void GameManager::OnLevelCompleteButtonClick() {
 
 void GameManager::AdvanceLevelCounters() {
     PlayerPrefs::Batch batch; // both counters, or neither
-    PlayerPrefs::SetInt("PlayedLevelCount", SaturatingAdd(PlayerPrefs::GetInt("PlayedLevelCount", 0), 1));
-    PlayerPrefs::SetInt("Level", SaturatingAdd(SavedLevel(), 1));
+    SaveKeys::Set(SaveKeys::kPlayedLevelCount, SaturatingAdd(SaveKeys::Get(SaveKeys::kPlayedLevelCount), 1));
+    SaveKeys::Set(SaveKeys::kLevel, SaturatingAdd(SavedLevel(), 1));
 }
 
 void GameManager::ReportCompletedLevel() {
@@ -354,7 +350,7 @@ void GameManager::ReportCompletedLevel() {
 void GameManager::UpdateCurrency(int32_t value, float time) {
     const int32_t before = currency;
     currency = SaturatingAdd(currency, value);
-    PlayerPrefs::SetInt("Currency", SaturatingAdd(currency, rewardToCount_));
+    SaveKeys::Set(SaveKeys::kCurrency, SaturatingAdd(currency, rewardToCount_));
     // The counter runs from the balance before the change by the change actually made.
     Interface()->VisualiseMoney(before, currency - before, time);
 }

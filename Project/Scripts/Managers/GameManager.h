@@ -87,7 +87,7 @@ public:
     void Success();
     void Failed();
     void RetryWithCoin();
-    // Advances "Level" and "PlayedLevelCount" in one commit, then reports the completed level.
+    // Advances SaveKeys::kLevel and kPlayedLevelCount in one commit, then reports the completed level.
     void OnLevelCompleteButtonClick();
     // The one writer of `currency`. The store gets the balance plus any reward still being counted
     // out (RewardToCount), so that it always holds the money the player owns.
@@ -141,15 +141,6 @@ private:
     // While the restore routine puts keys back, the store still holds the saved board; a save
     // then would drop the rings not yet restored.
     bool restoring_ = false;
-
-    // The store keys of ring i, named once for the program: a save builds no names. Valid until
-    // the next call.
-    struct RingKeys {
-        std::string values;  // "Circle{i}Values"
-        std::string forward; // "Circle{i}ValuesForward"
-        std::string last;    // "Circle{i}LastValue"
-    };
-    static const RingKeys& KeysOfRing(size_t i);
 };
 
 } // namespace Project::Scripts::Managers

@@ -16,6 +16,7 @@
 #include "Project/Scripts/Managers/GameManager.h"
 #include "Project/Scripts/Managers/PrestigePanel.h"
 #include "Project/Scripts/Managers/Saturating.h"
+#include "Project/Scripts/Managers/SaveKeys.h"
 #include "Project/Scripts/Managers/SfxManager.h"
 #include "Project/Scripts/Managers/UIManager.h"
 #include "extension-library/Singletons/TransformExtensions.h"
@@ -70,13 +71,13 @@ void GameManager::PrestigeStart() {
         // in full, and one before it finds neither. The counter then counts the reward out key by
         // key as before; only the store is ahead of it.
         PlayerPrefs::Batch batch;
-        if (PlayerPrefs::GetInt("Tutorial", 0) == 1) {
-            PlayerPrefs::SetInt("Tutorial", 2);
+        if (SaveKeys::Get(SaveKeys::kTutorial) == TutorialStep::Merged) {
+            SaveKeys::Set(SaveKeys::kTutorial, TutorialStep::RewardCollected);
             Extensions::TransformExtensions::SafeHide(tutorial2.Get());
         }
         AdvanceLevelCounters();
         rewardToCount_ = reward;
-        PlayerPrefs::SetInt("Currency", SaturatingAdd(currency, rewardToCount_));
+        SaveKeys::Set(SaveKeys::kCurrency, SaturatingAdd(currency, rewardToCount_));
     }
     StartCoroutine(RewardRoutine(std::move(payments)));
 }
@@ -115,8 +116,8 @@ platform::Routine GameManager::RewardRoutine(std::vector<Payment> payments) {
 void GameManager::PlatformBlendOnPrestigePanel(int idx) {
     platform::SkinnedMeshRenderer* platformMesh = platformRenderer.Get();
     if (!platformMesh) return;
-    const int32_t columnLevel = PlayerPrefs::GetInt("ColumnLevel", 1);
-    const int32_t rowLevel = PlayerPrefs::GetInt("RowLevel", 1);
+    const int32_t columnLevel = SaveKeys::Get(SaveKeys::kColumnLevel);
+    const int32_t rowLevel = SaveKeys::Get(SaveKeys::kRowLevel);
     const int shape = idx == 0 ? 0 : 1;
     const float target = shape == 0 ? static_cast<float>(columnLevel - 2) * 30.0f + 5.0f
                                     : static_cast<float>(rowLevel - 1) * 30.0f + 5.0f;

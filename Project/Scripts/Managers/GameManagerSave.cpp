@@ -1,13 +1,14 @@
-// GameManager: the ring keys of the preference store.
+// GameManager: the board in the preference store, under the ring keys of SaveKeys::Ring(i).
 //
-//   "Circle{i}Values"         integer array, place by place: the key's level, or -1 when empty
-//   "Circle{i}ValuesForward"  boolean array, place by place: the key's isForward (false when empty)
-//   "Circle{i}LastValue"      boolean: the ring's insertToLeft
+//   values   integer array, place by place: the key's level, or -1 when empty
+//   forward  boolean array, place by place: the key's isForward (false when empty)
+//   last     boolean: the ring's insertToLeft
 // i is the ring's index in currentLevel.circles. A ring with no key has none of the three keys.
 #include "Project/Scripts/Core/Circle.h"
 #include "Project/Scripts/Core/Item.h"
 #include "Project/Scripts/Core/Level.h"
 #include "Project/Scripts/Managers/GameManager.h"
+#include "Project/Scripts/Managers/SaveKeys.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 #include <algorithm>
@@ -16,8 +17,6 @@
 #include <string>
 
 namespace Project::Scripts::Managers {
-
-using platform::PlayerPrefs;
 
 namespace {
 
@@ -36,24 +35,15 @@ SaveLists& Lists() {
 
 } // namespace
 
-const GameManager::RingKeys& GameManager::KeysOfRing(size_t i) {
-    static std::vector<RingKeys> names;
-    while (names.size() <= i) {
-        const std::string prefix = "Circle" + std::to_string(names.size());
-        names.push_back({prefix + "Values", prefix + "ValuesForward", prefix + "LastValue"});
-    }
-    return names[i];
-}
-
 void GameManager::DeleteSaveData() {
     const Core::Level* level = currentLevel.Get();
     if (!level) return;
     platform::PlayerPrefs::Batch batch; // one commit for all the keys
     for (size_t i = 0; i < level->circles.size(); ++i) {
-        const RingKeys& keys = KeysOfRing(i);
-        PlayerPrefs::DeleteKey(keys.values);
-        PlayerPrefs::DeleteKey(keys.forward);
-        PlayerPrefs::DeleteKey(keys.last);
+        const SaveKeys::RingKeys& keys = SaveKeys::Ring(i);
+        SaveKeys::Delete(keys.values);
+        SaveKeys::Delete(keys.forward);
+        SaveKeys::Delete(keys.last);
     }
 }
 
@@ -89,10 +79,10 @@ void GameManager::SaveData() {
                 placeLevels[p] = key->currentLevel;
                 forward[p] = key->isForward;
             }
-        const RingKeys& keys = KeysOfRing(i);
-        PlayerPrefs::SetIntArray(keys.values, placeLevels);
-        PlayerPrefs::SetBoolArray(keys.forward, std::span<const bool>(forward, n));
-        PlayerPrefs::SetBool(keys.last, ring->insertToLeft);
+        const SaveKeys::RingKeys& keys = SaveKeys::Ring(i);
+        SaveKeys::Set(keys.values, placeLevels);
+        SaveKeys::Set(keys.forward, std::span<const bool>(forward, n));
+        SaveKeys::Set(keys.last, ring->insertToLeft);
     }
 }
 

@@ -1,14 +1,17 @@
 // GameManager: stuck detection and the two shakes.
 //
-//   CheckStuck            no column's front key fits any ring: Stuck, sound 6, the level is won,
+//   CheckStuck            no column's front-slot key fits any ring (BoardRules' stuck test):
+//                         Stuck, sound 6, the level is won,
 //                         "NO SLOT FOR <first ring>", and the first full ring shakes (not while a
 //                         ring's neighbour check is still to come: that check decides; not while
 //                         the grid is being laid out: its last slot runs the check; never once
 //                         the level has ended, so the sound and the haptics come once a level)
-//   CantSnapItem(column)  wrong move: the keys of the first ring whose band holds the front level,
+//   CantSnapItem(column)  wrong move: the keys of the first ring whose band holds the level of the
+//                         column's front-slot key,
 //                         then the column's keys, flash red 4 times ("WrongMove" as one group)
 //   CantSnapItem(circle)  stuck shake: the ring's keys flash red twice, each under its renderer's id
 // Each flash comes with a punch of the key's box; with reduced motion the keys flash without it.
+#include "Project/Scripts/Core/BoardRules.h"
 #include "Project/Scripts/Core/Circle.h"
 #include "Project/Scripts/Core/Column.h"
 #include "Project/Scripts/Core/Item.h"
@@ -23,11 +26,14 @@
 #include "platform/render/Renderer.h"
 #include "platform/tween/Tween.h"
 
+#include <algorithm>
+
 namespace Project::Scripts::Managers {
 
 using Core::Circle;
 using Core::Item;
 using platform::Ref;
+namespace BoardRules = Core::BoardRules;
 namespace Tweens = platform::Tweens;
 
 namespace {
@@ -35,20 +41,22 @@ const glm::vec3 kShakePunch{0.1f};
 } // namespace
 
 void GameManager::CheckStuck() {
-    // A ring's check that comes after the end (a key still on its way, a resort) changes nothing.
+    // A ring's check that comes after the end (a key still on its way, a resort) changes nothing
+    // (nor asks for a grid).
     if (LevelEnded()) return;
     Core::PlayerGrid& grid = *Core::PlayerGrid::Instance();
-    // While the grid is still being laid out, columns to come may hold moves.
-    if (grid.IsBuilding()) return;
     const Core::Level* level = currentLevel.Get();
     if (!level) return;
     // A ring still turning keys in has its neighbour check to come, and a merge there may free a
     // place: that check ends with this test again. Judging now could end a level that goes on.
-    for (const Ref<Circle>& ring : level->circles)
-        if (ring && ring->CheckPending()) return;
-    for (int front : grid.FirstElementsOfColumns())
-        for (const Ref<Circle>& ring : level->circles)
-            if (ring && ring->HasPossibleSlots(front)) return;
+    const bool checkPending =
+        std::any_of(level->circles.begin(), level->circles.end(),
+                    [](const Ref<Circle>& ring) { return ring && ring->CheckPending(); });
+    if (!BoardRules::StuckTestDue({.levelEnded = LevelEnded(),
+                                   .gridBuilding = grid.IsBuilding(),
+                                   .ringCheckPending = checkPending}))
+        return;
+    if (!BoardRules::NoMoveLeft(grid.FrontSlotLevels(), level->circles, Circle::OpeningOf)) return;
 
     gameState = GameState::Stuck;
     SfxManager::Instance()->PlaySfx(6, true, false);
@@ -67,17 +75,9 @@ void GameManager::CantSnapItem(Core::Column* column) {
     platform::Haptics::Play(platform::HapticType::Warning);
     if (!column) return;
     ShakeKeys keys;
-    const Item* front =
-        !column->mySlots.empty() && column->mySlots[0] ? column->mySlots[0]->myItem.Get() : nullptr;
-    const Circle* band = nullptr;
-    if (front && currentLevel) {
-        const int level = front->currentLevel;
-        for (const Ref<Circle>& ring : currentLevel->circles)
-            if (ring && ring->minLevel <= level && level <= ring->maxLevel) {
-                band = ring.Get();
-                break;
-            }
-    }
+    const Item* front = Core::PlayerGrid::FrontSlotKey(*column);
+    const Circle* band =
+        front && currentLevel ? Circle::FirstHolding(currentLevel->circles, front->currentLevel) : nullptr;
     keys.reserve((band ? band->currentItems.size() : 0) + column->mySlots.size());
     if (band)
         for (const Ref<Item>& key : band->currentItems)

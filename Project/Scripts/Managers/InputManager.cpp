@@ -1,5 +1,6 @@
 #include "Project/Scripts/Managers/InputManager.h"
 
+#include "Project/Scripts/Core/BoardRules.h"
 #include "Project/Scripts/Core/Circle.h"
 #include "Project/Scripts/Core/Column.h"
 #include "Project/Scripts/Core/Item.h"
@@ -21,18 +22,11 @@ namespace Project::Scripts::Managers {
 using Core::Circle;
 using Core::Column;
 using Core::Item;
+namespace BoardRules = Core::BoardRules;
 
-namespace {
-
-// The key PlayerGrid::InsertItem sends: the key of the first slot, front first, that holds one.
-Item* FrontKey(const Column& column) {
-    for (const platform::Ref<Core::Slot>& slot : column.mySlots)
-        if (const Core::Slot* s = slot.Get())
-            if (Item* key = s->myItem.Get()) return key;
-    return nullptr;
+bool InputManager::TapsLocked() {
+    return BoardRules::InputLocked([](std::string_view id) { return platform::Tweens::IsTweening(id); });
 }
-
-} // namespace
 
 void InputManager::Awake() {
     mainCamera = platform::Camera::main();
@@ -64,24 +58,16 @@ void InputManager::OnPointerDown(const platform::PointerEventData& /*eventData*/
     if (!tapped) return;
     if (platform::Live(tapped->myCircle)) return;
 
-    if (platform::Tweens::IsTweening("Merging") || platform::Tweens::IsTweening("ItemTravel") ||
-        platform::Tweens::IsTweening("ColumnMove"))
-        return;
+    if (TapsLocked()) return;
 
     Column* column = tapped->gameObject().GetComponentInParent<Column>();
     if (!column) return; // a key outside the grid is no move
-    // The ring test uses the key that will actually be sent, the column's front key: testing the
-    // tapped key instead could call a valid move wrong, or send a key no ring can take.
-    const Item* front = FrontKey(*column);
-    const int level = front ? front->currentLevel : tapped->currentLevel;
-
-    const Circle* ring = nullptr;
-    if (const Core::Level* layout = game.currentLevel.Get())
-        for (const platform::Ref<Circle>& candidate : layout->circles)
-            if (const Circle* c = candidate.Get(); c && c->HasPossibleSlots(level)) {
-                ring = c;
-                break;
-            }
+    // The ring test uses the key that will actually be sent, the one in the column's sending slot:
+    // testing the tapped key instead could call a valid move wrong, or send a key no ring can take.
+    const Item* sent = Core::PlayerGrid::KeySent(*column);
+    const int level = sent ? sent->currentLevel : tapped->currentLevel;
+    const Core::Level* layout = game.currentLevel.Get();
+    const Circle* ring = layout ? Circle::FirstTaking(layout->circles, level) : nullptr;
 
     game.CheckStuck();
     // That check ended the level: the tap was its last, and it is no wrong move.

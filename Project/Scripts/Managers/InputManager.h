@@ -1,10 +1,10 @@
 // InputManager: turns a pointer-down on the input panel into a move.
 //
-// A tap acts only while the level is started or playing and no tween with the id "Merging",
-// "ItemTravel" or "ColumnMove" exists. The ray from the main camera through the pointer must hit a
-// key standing in a grid column; the stuck check runs (when it ends the level, the tap does nothing
-// more), then the column's front key is sent to a ring (light haptic, tap sound), or, when no ring
-// takes the front key's level, the column shakes (wrong-tap sound).
+// A tap acts only while the level is started or playing and the input lock is off (TapsLocked). The
+// ray from the main camera through the pointer must hit a key standing in a grid column; the stuck
+// check runs (when it ends the level, the tap does nothing more), then the key of the column's
+// sending slot is sent to a ring (light haptic, tap sound), or, when no ring takes its level, the
+// column shakes (wrong-tap sound).
 #pragma once
 
 #include "extension-library/Singletons/MonoSingleton.h"
@@ -24,6 +24,10 @@ public:
 
     // Removes every run-time listener of the panel's pointer-down event: taps end until a reload.
     void RemoveAllListeners();
+
+    // The input lock now (BoardRules::InputLocked over the running tweens): taps wait while a key
+    // squeezes or merges, travels to a ring, or slides in its column.
+    static bool TapsLocked();
 
 private:
     void OnPointerDown(const platform::PointerEventData& eventData);

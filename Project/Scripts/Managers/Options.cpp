@@ -1,8 +1,8 @@
 #include "Project/Scripts/Managers/Options.h"
 
+#include "Project/Scripts/Managers/SaveKeys.h"
 #include "platform/audio/Audio.h"
 #include "platform/haptics/Haptics.h"
-#include "platform/prefs/PlayerPrefs.h"
 
 namespace Project::Scripts::Managers {
 
@@ -13,8 +13,8 @@ void SetActive(const platform::Ref<platform::GameObject>& object, bool active) {
 } // namespace
 
 void Options::Start() {
-    _soundsOn = platform::PlayerPrefs::GetInt("Sounds", 1) != 0;
-    _vibrationsOn = platform::PlayerPrefs::GetInt("Vibrations", 1) != 0;
+    _soundsOn = SaveKeys::Get(SaveKeys::kSounds);
+    _vibrationsOn = SaveKeys::Get(SaveKeys::kVibrations);
     platform::AudioListener::SetPause(!_soundsOn);
     platform::Haptics::SetEnabled(_vibrationsOn);
     ProcessOptions();
@@ -22,7 +22,7 @@ void Options::Start() {
 
 void Options::ChangeSounds() {
     _soundsOn = !_soundsOn;
-    platform::PlayerPrefs::SetInt("Sounds", _soundsOn ? 1 : 0);
+    SaveKeys::Set(SaveKeys::kSounds, _soundsOn);
     platform::AudioListener::SetPause(!_soundsOn);
     ProcessOptions();
 }
@@ -32,7 +32,7 @@ void Options::ChangeVibrations() {
     // The global switch follows this one; it is set rather than flipped so that the two can
     // never drift apart.
     platform::Haptics::SetEnabled(_vibrationsOn);
-    platform::PlayerPrefs::SetInt("Vibrations", _vibrationsOn ? 1 : 0);
+    SaveKeys::Set(SaveKeys::kVibrations, _vibrationsOn);
     ProcessOptions();
 }
 

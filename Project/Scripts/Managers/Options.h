@@ -1,4 +1,4 @@
-// Options: the player's sound and vibration switches, saved under "Sounds" and "Vibrations".
+// Options: the player's sound and vibration switches, saved under SaveKeys::kSounds and kVibrations.
 //
 //   Start              reads the saved switches (any non-zero value is on) and applies them:
 //                      sound off pauses all audio output, vibration sets the global haptic switch

@@ -3,6 +3,7 @@
 #include "Project/Scripts/Core/LevelPriceMatching.h"
 #include "Project/Scripts/Core/PlayerGrid.h"
 #include "Project/Scripts/Managers/GameManager.h"
+#include "Project/Scripts/Managers/SaveKeys.h"
 #include "Project/Scripts/Managers/Settings.h"
 #include "Project/Scripts/Managers/SfxManager.h"
 #include "Project/Scripts/Managers/StoredProgress.h"
@@ -71,7 +72,7 @@ void Bought() {
 
 void PrestigePanel::Awake() {
     RefreshValues();
-    if (PlayerPrefs::GetInt("Tutorial", 0) == 2)
+    if (SaveKeys::Get(SaveKeys::kTutorial) == TutorialStep::RewardCollected)
         Extensions::TransformExtensions::SafeShow(GameManager::Instance()->tutorial3);
     CheckCurrencyOnBeginning();
 }
@@ -131,7 +132,7 @@ bool PrestigePanel::UpdateRowLevel() {
     if (game.currency < prices.row) return Refuse(rowLevelText.Get());
     {
         PlayerPrefs::Batch batch; // the level and its price: one commit
-        PlayerPrefs::SetInt("RowLevel", levels.row + 1);
+        SaveKeys::Set(SaveKeys::kRowLevel, levels.row + 1);
         game.UpdateCurrency(-prices.row, 0.9f);
     }
     Bought();
@@ -149,7 +150,7 @@ bool PrestigePanel::UpdateColumnLevel() {
     if (game.currency < prices.column) return Refuse(columnLevelText.Get());
     {
         PlayerPrefs::Batch batch;
-        PlayerPrefs::SetInt("ColumnLevel", levels.column + 1);
+        SaveKeys::Set(SaveKeys::kColumnLevel, levels.column + 1);
         game.UpdateCurrency(-prices.column, 0.9f);
     }
     Bought();
@@ -167,7 +168,7 @@ bool PrestigePanel::UpdateMinItemLevel() {
     if (game.currency < prices.item) return Refuse(minItemLevelText.Get());
     {
         PlayerPrefs::Batch batch;
-        PlayerPrefs::SetInt("PersistItemUpgrade", levels.item + 1);
+        SaveKeys::Set(SaveKeys::kItemUpgrade, levels.item + 1);
         game.UpdateCurrency(-prices.item, 0.9f);
     }
     Bought();
@@ -178,8 +179,8 @@ bool PrestigePanel::UpdateMinItemLevel() {
 }
 
 void PrestigePanel::PassTutorial() {
-    if (PlayerPrefs::GetInt("Tutorial", 0) != 2) return;
-    PlayerPrefs::SetInt("Tutorial", 3);
+    if (SaveKeys::Get(SaveKeys::kTutorial) != TutorialStep::RewardCollected) return;
+    SaveKeys::Set(SaveKeys::kTutorial, TutorialStep::UpgradesPassed);
     Extensions::TransformExtensions::SafeHide(GameManager::Instance()->tutorial3);
 }
 

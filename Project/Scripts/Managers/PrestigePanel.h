@@ -1,7 +1,8 @@
 // PrestigePanel: the upgrade panel between levels. It shows the three upgrade levels with their
 // prices and sells one more row, one more column, or a higher level for new keys.
 //
-//   creation (first activation)   refresh; the third hint while "Tutorial" is 2; money check
+//   creation (first activation)   refresh; the third hint at the tutorial step RewardCollected;
+//                                 money check
 //   UpdateRowLevel / UpdateColumnLevel / UpdateMinItemLevel
 //                                 buy one step: with enough money the level is saved one higher,
 //                                 the money counted down, the purchase sound and the Success
@@ -10,7 +11,8 @@
 //                                 key level raises the spawn band at once); with too little the
 //                                 Warning haptic plays and the level text shakes and reads "NOT
 //                                 ENOUGH MONEY" in kRefusalText for 0.5 s. True when bought.
-//   PassTutorial                  "Tutorial" 2 becomes 3 and the third hint goes
+//   PassTutorial                  the tutorial step RewardCollected becomes UpgradesPassed and the
+//                                 third hint goes
 //
 // Levels ("Lvl.<n>") and prices ("$ <price>") are read from the store and the three price tables
 // on every refresh; a level missing from its table costs 0. Rows stop at level 4, columns at 5

@@ -1,6 +1,6 @@
 #include "Project/Scripts/Managers/Settings.h"
 
-#include "platform/prefs/PlayerPrefs.h"
+#include "Project/Scripts/Managers/SaveKeys.h"
 
 namespace Project::Scripts::Managers::Settings {
 
@@ -18,21 +18,13 @@ Kept& State() {
     return kept;
 }
 
-bool Read(std::string_view key, bool fallback) {
-    return platform::PlayerPrefs::GetInt(key, fallback ? 1 : 0) != 0;
-}
-
-void Write(std::string_view key, bool on) {
-    platform::PlayerPrefs::SetInt(key, on ? 1 : 0);
-}
-
 } // namespace
 
 void Load() {
     Kept& kept = State();
-    kept.reducedMotion = Read(kReducedMotionKey, kept.reducedMotionDefault);
-    kept.colourSafeKeys = Read(kColourSafeKeysKey, false);
-    kept.batterySaver = Read(kBatterySaverKey, false);
+    kept.reducedMotion = SaveKeys::Get(SaveKeys::kReducedMotion, kept.reducedMotionDefault);
+    kept.colourSafeKeys = SaveKeys::Get(SaveKeys::kColourSafeKeys);
+    kept.batterySaver = SaveKeys::Get(SaveKeys::kBatterySaver);
 }
 
 bool ReducedMotion() {
@@ -40,7 +32,7 @@ bool ReducedMotion() {
 }
 void SetReducedMotion(bool on) {
     State().reducedMotion = on;
-    Write(kReducedMotionKey, on);
+    SaveKeys::Set(SaveKeys::kReducedMotion, on);
 }
 
 bool ColourSafeKeys() {
@@ -48,7 +40,7 @@ bool ColourSafeKeys() {
 }
 void SetColourSafeKeys(bool on) {
     State().colourSafeKeys = on;
-    Write(kColourSafeKeysKey, on);
+    SaveKeys::Set(SaveKeys::kColourSafeKeys, on);
 }
 
 bool BatterySaver() {
@@ -56,7 +48,7 @@ bool BatterySaver() {
 }
 void SetBatterySaver(bool on) {
     State().batterySaver = on;
-    Write(kBatterySaverKey, on);
+    SaveKeys::Set(SaveKeys::kBatterySaver, on);
 }
 
 int FrameRate() {

@@ -3,17 +3,15 @@
 #include "Project/Scripts/Core/BoardPalette.h"
 #include "Project/Scripts/Managers/GameManager.h"
 #include "Project/Scripts/Managers/Options.h"
+#include "Project/Scripts/Managers/SaveKeys.h"
 #include "Project/Scripts/Managers/Settings.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Label.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
-#include <optional>
-#include <string_view>
 #include <utility>
 
 namespace Project::Scripts::Managers {
@@ -95,17 +93,7 @@ void SettingsPanel::Show(Switch which) {
 void SettingsPanel::EraseProgress() {
     // The player's switches are not progress: they stay as they are (an absent one stays absent,
     // so that a default given by the front end still applies).
-    static constexpr std::string_view kKept[] = {"Sounds", "Vibrations", Settings::kReducedMotionKey,
-                                                 Settings::kColourSafeKeysKey, Settings::kBatterySaverKey};
-    std::array<std::optional<int32_t>, std::size(kKept)> kept;
-    for (size_t i = 0; i < kept.size(); ++i)
-        if (platform::PlayerPrefs::HasKey(kKept[i])) kept[i] = platform::PlayerPrefs::GetInt(kKept[i], 0);
-    {
-        platform::PlayerPrefs::Batch batch;
-        platform::PlayerPrefs::DeleteAll();
-        for (size_t i = 0; i < kept.size(); ++i)
-            if (kept[i]) platform::PlayerPrefs::SetInt(kKept[i], *kept[i]);
-    }
+    SaveKeys::KeepSwitchesEraseRest();
     GameManager::Instance()->LoadLevel(true);
 }
 

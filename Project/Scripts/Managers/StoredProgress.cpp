@@ -3,23 +3,21 @@
 #include "Project/Scripts/Core/BoardLimits.h"
 #include "Project/Scripts/Managers/PrestigePanel.h"
 #include "platform/core/Log.h"
-#include "platform/prefs/PlayerPrefs.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace Project::Scripts::Managers::StoredProgress {
 
 namespace {
 
+// The slot of each clamped key in `told`.
 enum class Key : size_t { RowLevel, ColumnLevel, ItemUpgrade, RowCount, ColumnCount, Tutorial, Level, Count };
-
-constexpr std::array<const char*, static_cast<size_t>(Key::Count)> kNames{
-    "RowLevel", "ColumnLevel", "PersistItemUpgrade", "RowCount", "ColumnCount", "Tutorial", "Level"};
 
 // What was last reported for each key: the stored number, or nullopt for "not a number". The
 // upgrade panel reads on every refresh; a value is reported when it first shows up, not again.
@@ -37,23 +35,25 @@ bool FirstTime(Key key, std::optional<int32_t> stored) {
     return true;
 }
 
-// The stored value of `key` in [low, high]. Absent: `defaultValue`, without a word. A value of
-// another type or outside the range is reported (once) with the value used instead.
-int32_t Read(Key key, int32_t defaultValue, int32_t low, int32_t high) {
-    const char* name = kNames[static_cast<size_t>(key)];
+// The stored value of `record` in [low, high]. Absent: `defaultValue`, without a word. A value of
+// another type or outside the range is reported (once, in the slot `key`) with the value used
+// instead.
+template <SaveKeys::AnyKey Record>
+int32_t Read(Key key, const Record& record, int32_t defaultValue, int32_t low, int32_t high) {
+    const std::string_view name = record.name;
     high = std::max(low, high);
-    const std::optional<platform::PrefValue> value = platform::PlayerPrefs::Store().Get(name);
+    const std::optional<platform::PrefValue> value = SaveKeys::Stored(record);
     if (!value) return defaultValue;
     if (!std::holds_alternative<int32_t>(*value)) {
         if (FirstTime(key, std::nullopt))
-            platform::Debug::LogWarning(std::string("Stored ") + name + " is not a number; using " +
+            platform::Debug::LogWarning("Stored " + std::string(name) + " is not a number; using " +
                                         std::to_string(defaultValue));
         return defaultValue;
     }
     const int32_t stored = std::get<int32_t>(*value);
     const int32_t used = std::clamp(stored, low, high);
     if (used != stored && FirstTime(key, stored))
-        platform::Debug::LogWarning(std::string("Stored ") + name + " " + std::to_string(stored) +
+        platform::Debug::LogWarning("Stored " + std::string(name) + " " + std::to_string(stored) +
                                     " is out of range (" + std::to_string(low) + " to " +
                                     std::to_string(high) + "); using " + std::to_string(used));
     return used;
@@ -62,31 +62,36 @@ int32_t Read(Key key, int32_t defaultValue, int32_t low, int32_t high) {
 } // namespace
 
 int32_t RowLevel() {
-    return Read(Key::RowLevel, 1, 1, PrestigePanel::kMaxRowLevel);
+    return Read(Key::RowLevel, SaveKeys::kRowLevel, SaveKeys::kRowLevel.defaultValue, 1,
+                PrestigePanel::kMaxRowLevel);
 }
 
 int32_t ColumnLevel() {
-    return Read(Key::ColumnLevel, 1, 1, PrestigePanel::kMaxColumnLevel);
+    return Read(Key::ColumnLevel, SaveKeys::kColumnLevel, SaveKeys::kColumnLevel.defaultValue, 1,
+                PrestigePanel::kMaxColumnLevel);
 }
 
 int32_t ItemUpgrade(int32_t maxUpgrade) {
-    return Read(Key::ItemUpgrade, 0, 0, maxUpgrade);
+    return Read(Key::ItemUpgrade, SaveKeys::kItemUpgrade, SaveKeys::kItemUpgrade.defaultValue, 0, maxUpgrade);
 }
 
 int32_t RowCount(int32_t defaultCount) {
-    return Read(Key::RowCount, defaultCount, 1, Core::kMaxGridRows);
+    return Read(Key::RowCount, SaveKeys::kRowCount, defaultCount, 1, Core::kMaxGridRows);
 }
 
 int32_t ColumnCount(int32_t defaultCount) {
-    return Read(Key::ColumnCount, defaultCount, 1, Core::kMaxGridColumns);
+    return Read(Key::ColumnCount, SaveKeys::kColumnCount, defaultCount, 1, Core::kMaxGridColumns);
 }
 
-int32_t Tutorial() {
-    return Read(Key::Tutorial, 0, 0, 3);
+TutorialStep Tutorial() {
+    return static_cast<TutorialStep>(
+        Read(Key::Tutorial, SaveKeys::kTutorial, static_cast<int32_t>(SaveKeys::kTutorial.defaultValue),
+             static_cast<int32_t>(TutorialStep::None), static_cast<int32_t>(kLastTutorialStep)));
 }
 
 int32_t Level() {
-    return Read(Key::Level, 0, 0, std::numeric_limits<int32_t>::max());
+    return Read(Key::Level, SaveKeys::kLevel, SaveKeys::kLevel.defaultValue, 0,
+                std::numeric_limits<int32_t>::max());
 }
 
 void ResetForTests() {

@@ -3,16 +3,19 @@
 // the designer data allows and clamps it into range, with one log line per key naming the stored
 // value and the value used (a value stays reported until another one shows up: the upgrade panel
 // reads on every refresh). An absent key reads as its default without a word; a value that is not
-// a number reads as the default, reported the same way.
+// a number reads as the default, reported the same way. The keys and their defaults are the
+// records of SaveKeys.h.
 //
-//   RowLevel      "RowLevel"            1 .. PrestigePanel::kMaxRowLevel
-//   ColumnLevel   "ColumnLevel"         1 .. PrestigePanel::kMaxColumnLevel
-//   ItemUpgrade   "PersistItemUpgrade"  0 .. the end of the key-level price table
-//   RowCount      "RowCount"            1 .. kMaxGridRows (default: the raised default)
-//   ColumnCount   "ColumnCount"         1 .. kMaxGridColumns
-//   Tutorial      "Tutorial"            0 .. 3
-//   Level         "Level"               0 and above
+//   RowLevel      SaveKeys::kRowLevel      1 .. PrestigePanel::kMaxRowLevel
+//   ColumnLevel   SaveKeys::kColumnLevel   1 .. PrestigePanel::kMaxColumnLevel
+//   ItemUpgrade   SaveKeys::kItemUpgrade   0 .. the end of the key-level price table
+//   RowCount      SaveKeys::kRowCount      1 .. kMaxGridRows (default: the raised default)
+//   ColumnCount   SaveKeys::kColumnCount   1 .. kMaxGridColumns
+//   Tutorial      SaveKeys::kTutorial      TutorialStep::None .. kLastTutorialStep
+//   Level         SaveKeys::kLevel         0 and above
 #pragma once
+
+#include "Project/Scripts/Managers/SaveKeys.h"
 
 #include <cstdint>
 
@@ -23,7 +26,7 @@ int32_t ColumnLevel();
 int32_t ItemUpgrade(int32_t maxUpgrade);
 int32_t RowCount(int32_t defaultCount);
 int32_t ColumnCount(int32_t defaultCount);
-int32_t Tutorial();
+TutorialStep Tutorial();
 int32_t Level();
 
 // Each key reports its next value out of range again, as at the start of a run (tests).

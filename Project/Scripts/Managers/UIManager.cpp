@@ -2,10 +2,10 @@
 
 #include "Project/Scripts/Managers/GameManager.h"
 #include "Project/Scripts/Managers/Saturating.h"
+#include "Project/Scripts/Managers/SaveKeys.h"
 #include "Project/Scripts/Managers/Settings.h"
 #include "Project/Scripts/Managers/StoredProgress.h"
 #include "extension-library/Singletons/TransformExtensions.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Label.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
@@ -52,8 +52,7 @@ std::string UIManager::LevelLabel() {
 }
 
 void UIManager::Awake() {
-    if (platform::Label* label = moneyText.Get())
-        UpdateMoney(*label, platform::PlayerPrefs::GetInt("Currency", 0));
+    if (platform::Label* label = moneyText.Get()) UpdateMoney(*label, SaveKeys::Get(SaveKeys::kCurrency));
     if (platform::Label* label = levelText.Get()) label->SetText(LevelLabel());
     if (platform::RectTransform* rect = RectOf(prestigeButton)) platform::Tweens::AnchorPosX(*rect, 100, 0);
 }
@@ -66,7 +65,7 @@ void UIManager::Playing() {
 void UIManager::Succeed(int levelReward) {
     SetActive(GamePanel, false);
     SetActive(SucceedPanel, true);
-    if (platform::PlayerPrefs::GetInt("Tutorial", 0) == 1)
+    if (SaveKeys::Get(SaveKeys::kTutorial) == TutorialStep::Merged)
         TX::SafeShow(GameManager::Instance()->tutorial2.Get());
     if (platform::Label* reward = prestigeButtonRewardText.Get())
         platform::Tweens::Text(*reward, std::to_string(levelReward), 0.5f, true,
@@ -78,7 +77,7 @@ void UIManager::Failed() {
 }
 
 void UIManager::PassTutorial() {
-    platform::PlayerPrefs::SetInt("Tutorial", 2);
+    SaveKeys::Set(SaveKeys::kTutorial, TutorialStep::RewardCollected);
     TX::SafeHide(GameManager::Instance()->tutorial2.Get());
 }
 

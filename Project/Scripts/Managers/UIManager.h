@@ -6,7 +6,7 @@
 //   VisualiseMoney               counts the money label from the old to the new balance (OutExpo),
 //                                pulsing its scale at the start and the end
 //   ShowPrestigeButton           slides the prestige button in and scrambles in the amount
-//   PassTutorial                 saves "Tutorial" = 2 and hides the second hint
+//   PassTutorial                 saves the tutorial step RewardCollected and hides the second hint
 //
 // Every amount is shown as plain decimal text.
 #pragma once
