@@ -31,9 +31,7 @@ public:
         return SaverSteps::Load(*this, [](std::string_view bytes) { return RecordCodec::FromCbor(bytes); });
     }
 
-    void Delete() override {
-        if (SaveFile::Exists(this->GetPath())) SaveFile::Remove(this->GetPath());
-    }
+    void Delete() override { SaverSteps::Delete(this->GetPath()); }
 
 private:
     const std::string editorSavePath = "Assets/data.bin";

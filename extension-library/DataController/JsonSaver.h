@@ -32,9 +32,7 @@ public:
                                 [](std::string_view bytes) { return RecordCodec::FromJsonText(bytes); });
     }
 
-    void Delete() override {
-        if (SaveFile::Exists(this->GetPath())) SaveFile::Remove(this->GetPath());
-    }
+    void Delete() override { SaverSteps::Delete(this->GetPath()); }
 
 private:
     const std::string editorSavePath = "Assets/data.json";

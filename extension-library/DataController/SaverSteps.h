@@ -5,6 +5,7 @@
 //   writing the file         "File save failed due to: "
 //   reading the file         "Couldn't read data from <path> due to: "
 //   decoding what was read   "Deserialization failed due to: "
+//   removing the file        "File delete failed due to: "            (no file: nothing to do)
 //
 // A file-system failure (a directory in the file's place, a parent that is a file, a missing
 // permission, a full disk) is never reported as an encoding problem; its message after "due to: "
@@ -68,6 +69,15 @@ template <SaveRecord T, class ToTree> T Load(ISaver<T>& saver, ToTree toTree) {
         throw;
     }
     return record;
+}
+
+inline void Delete(const std::string& path) {
+    try {
+        if (SaveFile::Exists(path)) SaveFile::Remove(path);
+    } catch (const std::exception& e) {
+        LogFailure("File delete failed due to: ", e);
+        throw;
+    }
 }
 
 } // namespace Extensions::SaverSteps

@@ -84,6 +84,17 @@ TEST_P(EachSaver, DeleteRemovesTheFileAndALaterLoadStartsAfresh) {
     EXPECT_TRUE(std::filesystem::exists(File()));
 }
 
+TEST_P(EachSaver, ADeleteThatFailsIsLoggedAsAFileFailureAndReachesTheCaller) {
+    std::filesystem::create_directories(File() / "inside"); // a directory in the file's place
+    EXPECT_EQ(FailureOf([&] { saver->Delete(); }), Kind::FileWrite);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines().front().level, platform::LogLevel::Error);
+    EXPECT_TRUE(
+        log.Lines().front().text.starts_with("File delete failed due to: Couldn't delete " + File().string()))
+        << log.Lines().front().text;
+    EXPECT_TRUE(std::filesystem::exists(File() / "inside"));
+}
+
 TEST_P(EachSaver, ANullRecordIsRefusedWithoutTouchingTheFile) {
     EXPECT_EQ(FailureOf([&] { saver->Save(static_cast<const Progress*>(nullptr)); }), Kind::NullData);
     try {
