@@ -1,4 +1,5 @@
 #include "extension-library/Activities/Activity.h"
+#include "tests/support/LeakCheck.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -9,10 +10,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -231,15 +228,6 @@ template <class R> struct Thrower {
     bool operator==(const Thrower&) const = default;
 };
 
-// No allocation is unreachable now (LeakSanitizer's check, in a build that has it).
-bool NothingLeaked() {
-#if defined(__SANITIZE_ADDRESS__)
-    return __lsan_do_recoverable_leak_check() == 0;
-#else
-    return true;
-#endif
-}
-
 // Where the throwing callable sits: put there, reached by a call, taken out again.
 struct ThrowSite {
     const char* name;
@@ -317,7 +305,7 @@ TEST(ActivityCallerException, PassesThroughWithoutLeaksAndLeavesTheActivityUsabl
         }
         alive.reset();
         EXPECT_TRUE(thrower.expired()) << "a copy of the thrower outlived the activity";
-        EXPECT_TRUE(NothingLeaked());
+        EXPECT_TRUE(test_support::NothingLeaked());
     }
 }
 

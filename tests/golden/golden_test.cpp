@@ -13,6 +13,7 @@
 //                                writes any more), printing what changed, instead of failing
 //   KEYRINGS_ASSETS              passed on as usual: the designer data the runs read
 #include "tests/frontend/ChildRun.h"
+#include "tests/support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -251,14 +252,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, GoldenScripts, ::testing::ValuesIn(kScriptCases)
                              return std::string(param.param.name);
                          });
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 class GoldenAutoplay : public ::testing::TestWithParam<AutoplayCase> {};
 
 TEST_P(GoldenAutoplay, LinesMatchTheGoldenFile) {
@@ -272,7 +265,7 @@ TEST_P(GoldenAutoplay, LinesMatchTheGoldenFile) {
                                    {test_support::kLeakSuppressions}, work.Path(), 300);
     ASSERT_EQ(r.exitCode, 0) << "autoplay ended with status " << r.exitCode << "\n" << r.err.substr(0, 4000);
     const fs::path golden = fs::path(kGoldenDir) / "expected" / (std::string("autoplay_") + c.name + ".txt");
-    const std::vector<std::string> actual = Lines(r.out);
+    const std::vector<std::string> actual = test_support::Lines(r.out);
     ASSERT_FALSE(actual.empty()) << "autoplay printed nothing";
     if (!fs::exists(golden)) {
         if (Updating()) {
@@ -283,7 +276,7 @@ TEST_P(GoldenAutoplay, LinesMatchTheGoldenFile) {
         }
         return;
     }
-    const std::vector<std::string> expected = Lines(ReadFile(golden));
+    const std::vector<std::string> expected = test_support::Lines(ReadFile(golden));
     if (actual == expected) return;
     std::ostringstream s;
     s << golden.filename().string() << ": the autoplayed run's lines differ\n";

@@ -1,14 +1,11 @@
 #include "PoolingFixture.h"
+#include "tests/support/LeakCheck.h"
 
 #include "extension-library/Pooling/ObjectPool.h"
 
 #include <limits>
 #include <memory>
 #include <set>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -262,15 +259,6 @@ struct ThrowingListener {
     bool operator==(const ThrowingListener&) const = default;
 };
 
-// No allocation is unreachable now (LeakSanitizer's check, in a build that has it).
-bool NothingLeaked() {
-#if defined(__SANITIZE_ADDRESS__)
-    return __lsan_do_recoverable_leak_check() == 0;
-#else
-    return true;
-#endif
-}
-
 // The listener the thrower joins, the call that raises it, and where the instance is after a throw.
 struct ListenerSite {
     const char* name;
@@ -343,7 +331,7 @@ TEST_F(ObjectPoolTest, AThrowingListenerPassesThroughWithoutLeaksAndLeavesThePoo
         alive.reset();
         EXPECT_TRUE(thrower.expired()) << "a copy of the thrower outlived its instance";
         EXPECT_TRUE(instance.expired()) << "the instance outlived its pool and every caller's handle";
-        EXPECT_TRUE(NothingLeaked());
+        EXPECT_TRUE(test_support::NothingLeaked());
     }
 }
 

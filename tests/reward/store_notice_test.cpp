@@ -1,6 +1,7 @@
 // The notice line about saved progress, in the real game scene: it shows the store's notice over
 // every panel while there is one, goes when it clears, and wraps long notices to fit.
 #include "tests/reward/RewardSceneFixture.h"
+#include "tests/support/TextFiles.h"
 
 #include "Project/Scripts/Managers/StoreNotice.h"
 #include "platform/core/Scene.h"
@@ -16,14 +17,6 @@ namespace {
 
 using platform::PlayerPrefs;
 using Project::Scripts::Managers::StoreNotice;
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 class StoreNoticeTest : public RewardSceneTest {
 protected:
@@ -70,7 +63,7 @@ TEST_F(StoreNoticeTest, LongNoticesWrapAtBlanksOrSlashesIntoAFewLines) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notice);
         const std::vector<std::string> lines =
-            Lines(StoreNotice::Wrap(c.notice, StoreNotice::kLineChars, StoreNotice::kMaxLines));
+            test_support::Lines(StoreNotice::Wrap(c.notice, StoreNotice::kLineChars, StoreNotice::kMaxLines));
         EXPECT_EQ(lines, c.lines);
         for (const std::string& line : lines)
             EXPECT_LE(line.size(), StoreNotice::kLineChars);

@@ -19,12 +19,19 @@ inline void WriteAll(const std::filesystem::path& path, const std::string& bytes
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The lines of `text` that contain `part`.
-inline std::vector<std::string> LinesWith(const std::string& text, const std::string& part) {
+// The lines of `text`, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
-        if (line.find(part) != std::string::npos) lines.push_back(line);
+        lines.push_back(line);
+    return lines;
+}
+
+// The lines of `text` that contain `part`.
+inline std::vector<std::string> LinesWith(const std::string& text, const std::string& part) {
+    std::vector<std::string> lines = Lines(text);
+    std::erase_if(lines, [&](const std::string& line) { return line.find(part) == std::string::npos; });
     return lines;
 }
 
