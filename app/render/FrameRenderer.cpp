@@ -132,6 +132,10 @@ bool FrameRenderer::Render(std::string& error) {
         // picture, whose clear (or resolve, or kept layer) covers the warmed corner pixel.
         target_.Resolve();
         if (!ui_.WarmUp(kWarmPerFrame, size, atlas_, fontTexture_, error)) return false;
+    } else if (!target_.LayerWarm() && target_.HasFrame()) {
+        // The frame after: the kept layer's buffer and copies, which the first frame with a veil
+        // would pay otherwise (the picture is drawn as usual after them).
+        if (!target_.WarmLayer(error)) return false;
     }
     bool drawn = true;
     shownValid_ = false;

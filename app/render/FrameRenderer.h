@@ -12,7 +12,9 @@
 // second, as an interactive window draws them.
 //
 // The interface's programs are drawn once, invisibly, over the frames after the first (a few a
-// frame), so that opening a panel never waits for a software rasteriser to compile one.
+// frame), and the kept layer is made and copied once in the frame after them, so that opening a
+// panel never waits for a software rasteriser to compile a program or to allocate and first
+// touch the layer (about 6 ms at 1080x2340 on llvmpipe).
 //
 // Needs a current GL context with the gl:: functions loaded (a Display).
 #pragma once

@@ -44,6 +44,7 @@ void FrameTarget::Release() {
     layerFbo_ = layerColor_ = 0;
     hasFrame_ = false;
     layerKept_ = false;
+    layerWarm_ = false;
 }
 
 bool FrameTarget::Prepare(glm::ivec2 size, int samples, std::string& error) {
@@ -99,35 +100,55 @@ void FrameTarget::Resolve() const {
     gl::Viewport(0, 0, size_.x, size_.y);
 }
 
-bool FrameTarget::KeepLayer(std::string& error) {
-    layerKept_ = false;
+bool FrameTarget::MakeLayer(std::string& error) {
     if (!resolveFbo_) {
         error = "no frame to keep";
         return false;
     }
-    if (!layerFbo_) {
-        gl::GenFramebuffers(1, &layerFbo_);
-        gl::BindFramebuffer(GL_FRAMEBUFFER, layerFbo_);
-        layerColor_ = MakeRenderbuffer(GL_RGBA8, size_, 0);
-        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layerColor_);
-        if (!Complete(layerFbo_, "kept layer", error)) return false;
-    }
+    if (layerFbo_) return true;
+    gl::GenFramebuffers(1, &layerFbo_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, layerFbo_);
+    layerColor_ = MakeRenderbuffer(GL_RGBA8, size_, 0);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layerColor_);
+    if (Complete(layerFbo_, "kept layer", error)) return true;
+    // Made again at the next try rather than used incomplete.
+    gl::DeleteFramebuffers(1, &layerFbo_);
+    gl::DeleteRenderbuffers(1, &layerColor_);
+    layerFbo_ = layerColor_ = 0;
+    return false;
+}
+
+void FrameTarget::CopyLayer(bool keep, glm::ivec2 extent) const {
     // The same size and format both ways: a plain copy of the pixels.
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, layerFbo_);
-    gl::BlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, keep ? resolveFbo_ : layerFbo_);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, keep ? layerFbo_ : resolveFbo_);
+    gl::BlitFramebuffer(0, 0, extent.x, extent.y, 0, 0, extent.x, extent.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl::BindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     gl::Viewport(0, 0, size_.x, size_.y);
-    layerKept_ = true;
+}
+
+bool FrameTarget::KeepLayer(std::string& error) {
+    layerKept_ = false;
+    if (!MakeLayer(error)) return false;
+    CopyLayer(true, size_);
+    layerKept_ = layerWarm_ = true;
     return true;
 }
 
 void FrameTarget::RestoreLayer() const {
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, layerFbo_);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-    gl::BlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    gl::Viewport(0, 0, size_.x, size_.y);
+    CopyLayer(false, size_);
+}
+
+bool FrameTarget::WarmLayer(std::string& error) {
+    if (layerWarm_) return true;
+    if (!MakeLayer(error)) return false;
+    // All of the layer, so that every page of it is touched; one pixel back, enough to build
+    // the other copy.
+    CopyLayer(true, size_);
+    CopyLayer(false, glm::ivec2(1));
+    layerKept_ = false;
+    layerWarm_ = true;
+    return true;
 }
 
 RgbImage FrameTarget::Read() const {

@@ -1,6 +1,10 @@
 // FrameTarget: the framebuffer a frame is drawn into, multisampled when asked, with a resolved
 // single-sample copy that screenshots read and the window shows; and a kept layer, a copy of a
 // resolved picture that later frames can start from instead of drawing it again.
+//
+// The layer's first copy costs a software rasteriser several milliseconds more than later ones
+// (the buffer is allocated and first touched, the copy's program built): WarmLayer pays that in
+// a frame of the caller's choosing, so that the first frame with a panel open does not.
 #pragma once
 
 #include "app/render/Gl.h"
@@ -41,9 +45,18 @@ public:
     // A layer kept at the current size (buffers made again forget it).
     bool HasLayer() const { return layerKept_; }
     void ForgetLayer() { layerKept_ = false; }
+    // Makes the layer at the current size and copies both ways once, as KeepLayer and
+    // RestoreLayer do, without keeping anything: the resolved image into the layer, and its
+    // corner pixel back onto itself. Nothing to do while LayerWarm().
+    bool WarmLayer(std::string& error);
+    // The layer exists at the current size and has been copied into (buffers made again undo it).
+    bool LayerWarm() const { return layerWarm_; }
 
 private:
     void Release();
+    bool MakeLayer(std::string& error);
+    // The first `extent` pixels, resolved image to layer (`keep`) or back; binds the resolved one.
+    void CopyLayer(bool keep, glm::ivec2 extent) const;
     glm::ivec2 size_{0};
     int samples_ = -1;
     GLuint drawFbo_ = 0, drawColor_ = 0, drawDepth_ = 0;
@@ -51,6 +64,7 @@ private:
     GLuint layerFbo_ = 0, layerColor_ = 0;
     bool hasFrame_ = false;
     bool layerKept_ = false;
+    bool layerWarm_ = false;
 };
 
 } // namespace frontend

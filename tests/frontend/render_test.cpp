@@ -427,6 +427,46 @@ TEST_F(OffscreenFixture, InterfaceProgramsAreWarmedOverTheFirstFramesWithoutShow
     EXPECT_TRUE(renderer_->Ui().Warm()) << "every program drawn within the first frames";
 }
 
+TEST_F(OffscreenFixture, TheKeptLayerIsMadeAheadWithoutShowingOrCountingAsKept) {
+    using Under = frontend::FrameRenderer::Under;
+    platform::Camera& camera = MakeCamera();
+    platform::DrawList& list = platform::DrawList::Frame();
+    list.Clear();
+    const frontend::FrameTarget& target = renderer_->Target();
+    EXPECT_FALSE(target.LayerWarm());
+    // Another background each frame (whole bytes): whatever a warming copy left in the picture
+    // would show.
+    auto background = [](int frame) {
+        return Color{static_cast<float>(20 + 10 * (frame % 20)) / 255, 128.0f / 255, 64.0f / 255, 1};
+    };
+    for (int frame = 0; frame < 40 && !target.LayerWarm(); ++frame) {
+        camera.backgroundColor = background(frame);
+        const RgbImage image = Render(64, 64);
+        ASSERT_EQ(image.At(0, 63), ToRgb(background(frame))) << "frame " << frame;
+        ASSERT_EQ(image.At(63, 0), ToRgb(background(frame))) << "frame " << frame;
+    }
+    EXPECT_TRUE(target.LayerWarm()) << "the layer made within the first frames";
+    EXPECT_TRUE(renderer_->Ui().Warm()) << "after the programs";
+    EXPECT_FALSE(target.HasLayer()) << "warming keeps no picture";
+
+    // The first veil is drawn over this frame's scene and kept, not taken from the warming copy.
+    camera.backgroundColor = {0, 0, 1, 1};
+    list.AddQuad(Box({0, 0}, {64, 64}, {0.5f, 0, 0, 0.5f}, platform::SpriteShape::Rect));
+    const RgbImage veiled = Render(64, 64);
+    EXPECT_EQ(renderer_->LastUnder(), Under::DrawnAndKept);
+    EXPECT_LE(Distance(veiled.At(32, 32), {64, 0, 128}), 2) << "half red over this frame's blue";
+    EXPECT_TRUE(target.HasLayer());
+
+    // A new size makes the buffers again: the layer is made again the frame after.
+    list.Clear();
+    Render(80, 64);
+    EXPECT_FALSE(target.LayerWarm());
+    EXPECT_FALSE(target.HasLayer());
+    const RgbImage resized = Render(80, 64);
+    EXPECT_TRUE(target.LayerWarm());
+    EXPECT_EQ(resized.At(0, 63), (Rgb{0, 0, 255}));
+}
+
 // World labels in batches: the scene renderer, driven here on its own so that its counts can be
 // read, draws labels that follow one another back to front in one call, each as it looks alone,
 // and splits the batch where a transparent mesh lies between them, keeping the blending order.
