@@ -142,7 +142,10 @@ TEST(BoardRulesPacking, FrontKeysPackFromPlaceZeroAndBackKeysToTheLastPlaceInThe
     for (const Case& c : cases) {
         std::vector<Place> places = Ring(c.before);
         EXPECT_EQ(Rules::IsPacked(places), std::string(c.before) == c.after) << c.before;
-        Rules::Pack(places);
+        std::vector<int> from(places.size());
+        Rules::PackingOrder(places, from);
+        std::vector<Place> scratch;
+        Rules::Rearrange(places, from, Place{}, Place{}, scratch);
         EXPECT_EQ(Text(places), c.after) << c.before;
         EXPECT_TRUE(Rules::IsPacked(places)) << c.after;
         EXPECT_TRUE(Rules::FrontBeforeBack(places)) << c.after;

@@ -37,13 +37,6 @@ bool EntryOrder(std::span<const Place> places, bool atFront, std::span<int> from
     return true;
 }
 
-void Pack(std::vector<Place>& places) {
-    std::vector<int> from(places.size());
-    PackingOrder(places, from);
-    std::vector<Place> scratch;
-    Rearrange(places, from, Place{}, Place{}, scratch);
-}
-
 int Enter(std::vector<Place>& places, bool atFront, int level) {
     std::vector<int> from(places.size());
     if (!EntryOrder(places, atFront, from)) return kNone;

@@ -10,7 +10,7 @@
 //   entry end     a key enters its ring at the end the ring names; the next one enters at the other
 //   packing       keys that entered at the front keep their order from place 0 up, keys that
 //                 entered at the back keep theirs and end at place N - 1; an entering key leads the
-//                 front keys or ends the back keys (PackingOrder, EntryOrder, Pack, Enter)
+//                 front keys or ends the back keys (PackingOrder, EntryOrder, Enter)
 //   triple        three neighbouring places (N - 1 and 0 are neighbours; rings of fewer than three
 //                 places have none) holding keys of one level, the first such run counted from
 //                 place 0; the middle key is the merged one and stays, the other two leave
@@ -155,8 +155,6 @@ void Rearrange(std::vector<T>& order, std::span<const int> from, const T& entere
             order[k] = empty;
     }
 }
-// The ring's places packed.
-void Pack(std::vector<Place>& places);
 // A key of `level` enters at the front end (`atFront`) or the back end and the ring packs; returns
 // the key's place, or kNone (places unchanged) when no place is free.
 int Enter(std::vector<Place>& places, bool atFront, int level);

@@ -238,7 +238,7 @@ void Circle::ResortAllItems(bool afterMerge) {
     });
 }
 
-void Circle::ResortOnBeginning(bool /*onStart*/) {
+void Circle::ResortOnBeginning() {
     ResortAllItems(false);
 }
 

@@ -74,7 +74,7 @@ public:
     void SortItem(Item& item, bool onStart);
     void RemoveItem(Item& item);
     void MergeMatchedItems(const std::vector<platform::Ref<Item>>& matchedItems);
-    void ResortOnBeginning(bool onStart);
+    void ResortOnBeginning();
     void IsNextItemForwarded();
     void CreateGridPointCircular();
 

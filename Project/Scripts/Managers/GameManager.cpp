@@ -174,7 +174,7 @@ platform::Routine GameManager::RestoreRoutine() {
         RestoreRing(*ring, static_cast<int>(i));
         for (const Ref<Item>& key : ring->currentItems)
             if (key && !BoardRules::Holds(ring->LevelBand(), key->currentLevel)) strays.push_back(key);
-        ring->ResortOnBeginning(false);
+        ring->ResortOnBeginning();
         co_await platform::NextFrame{};
         level = currentLevel.Get();
         if (!level) break;

@@ -34,42 +34,6 @@ const RingKeys& Ring(size_t index) {
     return rings[index].keys;
 }
 
-namespace detail {
-
-int32_t ReadNumber(std::string_view name, int32_t defaultValue) {
-    return platform::PlayerPrefs::GetInt(name, defaultValue);
-}
-
-void WriteNumber(std::string_view name, int32_t value) {
-    platform::PlayerPrefs::SetInt(name, value);
-}
-
-bool ReadSwitch(std::string_view name, bool defaultValue) {
-    return platform::PlayerPrefs::GetInt(name, defaultValue ? 1 : 0) != 0;
-}
-
-bool ReadFlag(std::string_view name, bool defaultValue) {
-    return platform::PlayerPrefs::GetBool(name, defaultValue);
-}
-
-void WriteBool(std::string_view name, bool value) {
-    platform::PlayerPrefs::SetInt(name, value ? 1 : 0);
-}
-
-bool Has(std::string_view name) {
-    return platform::PlayerPrefs::HasKey(name);
-}
-
-void Delete(std::string_view name) {
-    platform::PlayerPrefs::DeleteKey(name);
-}
-
-std::optional<platform::PrefValue> Stored(std::string_view name) {
-    return platform::PlayerPrefs::Store().Get(name);
-}
-
-} // namespace detail
-
 std::vector<int32_t> Get(const ListKey<Numbers>& key) {
     return platform::PlayerPrefs::GetIntArray(key.name);
 }

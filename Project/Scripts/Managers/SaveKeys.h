@@ -34,6 +34,7 @@
 // The clamped reads of progress against the designer data are StoredProgress's, on these records.
 #pragma once
 
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsStore.h"
 
 #include <array>
@@ -117,40 +118,31 @@ struct RingKeys {
 // Named once per index for the program (a save builds no names); the reference stays valid.
 const RingKeys& Ring(size_t index);
 
-// The stored values behind the typed calls.
+// The store's calls behind the typed ones, one per kind.
 namespace detail {
-int32_t ReadNumber(std::string_view name, int32_t defaultValue);
-void WriteNumber(std::string_view name, int32_t value);
-bool ReadSwitch(std::string_view name, bool defaultValue);
-bool ReadFlag(std::string_view name, bool defaultValue);
-void WriteBool(std::string_view name, bool value);
-bool Has(std::string_view name);
-void Delete(std::string_view name);
-std::optional<platform::PrefValue> Stored(std::string_view name);
-
 inline int32_t Read(Number, std::string_view name, int32_t defaultValue) {
-    return ReadNumber(name, defaultValue);
+    return platform::PlayerPrefs::GetInt(name, defaultValue);
 }
 inline TutorialStep Read(Step, std::string_view name, TutorialStep defaultValue) {
-    return static_cast<TutorialStep>(ReadNumber(name, static_cast<int32_t>(defaultValue)));
+    return static_cast<TutorialStep>(platform::PlayerPrefs::GetInt(name, static_cast<int32_t>(defaultValue)));
 }
 inline bool Read(Switch, std::string_view name, bool defaultValue) {
-    return ReadSwitch(name, defaultValue);
+    return platform::PlayerPrefs::GetInt(name, defaultValue ? 1 : 0) != 0;
 }
 inline bool Read(Flag, std::string_view name, bool defaultValue) {
-    return ReadFlag(name, defaultValue);
+    return platform::PlayerPrefs::GetBool(name, defaultValue);
 }
 inline void Write(Number, std::string_view name, int32_t value) {
-    WriteNumber(name, value);
+    platform::PlayerPrefs::SetInt(name, value);
 }
 inline void Write(Step, std::string_view name, TutorialStep value) {
-    WriteNumber(name, static_cast<int32_t>(value));
+    platform::PlayerPrefs::SetInt(name, static_cast<int32_t>(value));
 }
 inline void Write(Switch, std::string_view name, bool value) {
-    WriteBool(name, value);
+    platform::PlayerPrefs::SetInt(name, value ? 1 : 0);
 }
 inline void Write(Flag, std::string_view name, bool value) {
-    WriteBool(name, value);
+    platform::PlayerPrefs::SetBool(name, value);
 }
 } // namespace detail
 
@@ -189,14 +181,14 @@ template <class K>
 concept AnyKey = kIsKey<K>;
 
 template <AnyKey K> bool Has(const K& key) {
-    return detail::Has(key.name);
+    return platform::PlayerPrefs::HasKey(key.name);
 }
 template <AnyKey K> void Delete(const K& key) {
-    detail::Delete(key.name);
+    platform::PlayerPrefs::DeleteKey(key.name);
 }
 // The value as stored, of whatever type, for readers that check it (StoredProgress).
 template <AnyKey K> std::optional<platform::PrefValue> Stored(const K& key) {
-    return detail::Stored(key.name);
+    return platform::PlayerPrefs::Store().Get(key.name);
 }
 
 // Erases the whole store but the player's switches, which keep what they hold (an absent one
