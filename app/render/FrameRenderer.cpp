@@ -12,6 +12,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/RectTransform.h"
 
+#include <algorithm>
+
 namespace frontend {
 
 bool FrameRenderer::Init(int samples, std::string& error) {
@@ -36,6 +38,12 @@ size_t FrameRenderer::UnderVeil(std::span<const platform::UiItem> items, glm::iv
 }
 
 namespace {
+
+// The veil's colour as its flat program draws it: premultiplied, alpha within [0, 1].
+glm::vec4 Premultiplied(const platform::Color& c) {
+    const float a = std::clamp(c.a, 0.0f, 1.0f);
+    return {c.r * a, c.g * a, c.b * a, a};
+}
 
 // The look of the frame in the target: the layer's look and the items drawn over it.
 uint64_t LookAbove(uint64_t under, std::span<const platform::UiItem> above) {
@@ -96,18 +104,48 @@ uint64_t FrameRenderer::LookUnder(const platform::DrawList& list, size_t under) 
     return d.Value();
 }
 
-bool FrameRenderer::LayerHolds(uint64_t look) {
-    if (!target_.HasLayer() || look != keptLook_ || now_.size() != kept_.size()) return false;
-    const glm::vec2 halfScreen(static_cast<float>(platform::Screen::width) / 2,
-                               static_cast<float>(platform::Screen::height) / 2);
+namespace {
+
+// Whether what `drawn` draws may reach past its bounds (PlaceOf's): a mesh bent by its blend
+// shapes, or a world label with lines below the first, tags that can change sizes or more
+// characters than counted.
+bool BoundsMayFallShort(const platform::Component* drawn) {
+    if (const auto* r = platform::ComponentCast<const platform::SkinnedMeshRenderer>(drawn))
+        return std::any_of(r->BlendShapeWeights().begin(), r->BlendShapeWeights().end(),
+                           [](float w) { return w != 0; });
+    const auto* label = platform::ComponentCast<const platform::Label>(drawn);
+    return label && (label->text.size() > 64 || label->text.find('\n') != std::string::npos ||
+                     (label->richText && label->text.find('<') != std::string::npos));
+}
+
+} // namespace
+
+FrameRenderer::Change FrameRenderer::LayerChange(uint64_t look, PixelRect& moved) const {
+    if (!target_.HasLayer() || look != keptLook_ || now_.size() != kept_.size()) return Change::Differs;
+    const glm::vec2 screen(static_cast<float>(platform::Screen::width),
+                           static_cast<float>(platform::Screen::height));
     const float visible = platform::FrameChange::VisiblePixels();
+    float most = 0;
+    bool bounded = true;
+    glm::vec2 lo(screen), hi(0);
     for (size_t k = 0; k < now_.size(); ++k) {
-        if (now_[k].drawn != kept_[k].drawn) return false;
-        if (platform::MovedOnScreen(viewProjection_, halfScreen, now_[k].world, kept_[k].world,
-                                    now_[k].bounds) >= visible)
-            return false;
+        const platform::DrawnPlace& place = now_[k];
+        if (place.drawn != kept_[k].drawn) return Change::Differs;
+        if (place.world == kept_[k].world) continue;
+        most = std::max(most, platform::MovedOnScreen(viewProjection_, screen / 2.0f, place.world,
+                                                      kept_[k].world, place.bounds));
+        bounded = bounded && !BoundsMayFallShort(place.drawn) &&
+                  platform::ExtendOnScreen(viewProjection_, screen, place.world, place.bounds, lo, hi) &&
+                  platform::ExtendOnScreen(viewProjection_, screen, kept_[k].world, place.bounds, lo, hi);
     }
-    return true;
+    if (most < visible) return Change::Holds;
+    if (!bounded) return Change::Differs;
+    // Whole pixels around what moved, a pixel more on each side for the edges' smoothing.
+    const glm::ivec2 from = glm::max(glm::ivec2(glm::floor(lo)) - 2, glm::ivec2(0));
+    const glm::ivec2 to = glm::min(glm::ivec2(glm::ceil(hi)) + 2, glm::ivec2(screen));
+    if (to.x <= from.x || to.y <= from.y) return Change::Holds; // it moved off the screen
+    moved = {from.x, from.y, to.x - from.x, to.y - from.y};
+    return Change::Moved;
 }
 
 bool FrameRenderer::Render(std::string& error) {
@@ -117,57 +155,76 @@ bool FrameRenderer::Render(std::string& error) {
     const std::span<const platform::UiItem> items(list.ui);
     const size_t under = UnderVeil(items, size);
     const uint64_t look = under > 0 ? LookUnder(list, under) : 0;
-    const bool layerHolds = under > 0 && LayerHolds(look);
-    uint64_t whole = 0;
-    if (layerHolds) {
-        whole = LookAbove(look, items.subspan(under));
-        if (shownValid_ && whole == shownLook_ && target_.HasFrame()) {
-            // The picture in the target already is this frame's.
-            lastUnder_ = Under::Unchanged;
-            return true;
-        }
+    PixelRect moved;
+    const Change change = under > 0 ? LayerChange(look, moved) : Change::Differs;
+    const uint64_t whole = change != Change::Differs ? LookAbove(look, items.subspan(under)) : 0;
+    // The target shows the kept layer's look (where things stood then) and these items above it.
+    const bool aboveShown = shownValid_ && whole == shownLook_ && target_.HasFrame();
+    if (change == Change::Holds && aboveShown) {
+        lastUnder_ = Under::Unchanged;
+        return true;
     }
+    bool warming = false;
     if (!ui_.Warm() && target_.HasFrame()) {
         // From the second frame on, so that the first comes as soon as before; and before the
         // picture, whose clear (or resolve, or kept layer) covers the warmed corner pixel.
+        warming = true;
         target_.Resolve();
         if (!ui_.WarmUp(kWarmPerFrame, size, atlas_, fontTexture_, error)) return false;
     } else if (!target_.LayerWarm() && target_.HasFrame()) {
         // The frame after: the kept layer's buffer and copies, which the first frame with a veil
         // would pay otherwise (the picture is drawn as usual after them).
+        warming = true;
         if (!target_.WarmLayer(error)) return false;
     }
+    // Only where things moved: the rest of the target is the layer already, or the layer with these
+    // items above (then they are drawn there only too). A multisampled picture is made again from
+    // another buffer.
+    const bool patch = change == Change::Moved && !redrawWhole && !warming && !target_.Multisampled();
     bool drawn = true;
     shownValid_ = false;
-    if (layerHolds) {
+    if (change == Change::Holds) {
         target_.RestoreLayer();
         lastUnder_ = Under::Reused;
     } else {
+        // The veil, a flat colour over the whole picture, is folded into the drawing of what it
+        // covers (the clear, each fragment of the scene and of the items under it) rather than
+        // blended over every pixel once more.
+        const glm::vec4 veil =
+            under > 0 && foldVeil ? Premultiplied(items[under - 1].quad.color) : glm::vec4(0);
+        const size_t drawnUnder = under > 0 && foldVeil ? under - 1 : under;
         target_.BindForDrawing();
-        scene_.Draw(platform::Scene::Current(), atlas_, fontTexture_, list.billboards);
+        if (patch) {
+            gl::Enable(GL_SCISSOR_TEST);
+            gl::Scissor(moved.x, moved.y, moved.width, moved.height);
+        }
+        scene_.Draw(platform::Scene::Current(), atlas_, fontTexture_, list.billboards, veil);
         // The interface's shapes and glyphs smooth their own edges: drawn after the resolve, they
         // cost one sample a pixel.
         target_.Resolve();
         if (under > 0) {
-            drawn =
-                ui_.Draw(items.first(under), size, atlas_, fontTexture_, error) && target_.KeepLayer(error);
+            drawn = ui_.Draw(items.first(drawnUnder), size, atlas_, fontTexture_, error, veil) &&
+                    target_.KeepLayer(error, patch ? &moved : nullptr);
             keptLook_ = look;
             kept_.swap(now_);
-            lastUnder_ = Under::DrawnAndKept;
+            lastUnder_ = patch ? Under::Patched : Under::DrawnAndKept;
         } else {
             target_.ForgetLayer();
             lastUnder_ = Under::Drawn;
         }
+        if (patch && !aboveShown) {
+            // Other items above: all of them, over all of the layer.
+            gl::Disable(GL_SCISSOR_TEST);
+            target_.RestoreLayer();
+        }
     }
     drawn = drawn && ui_.Draw(items.subspan(under), size, atlas_, fontTexture_, error);
+    gl::Disable(GL_SCISSOR_TEST);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (drawn) target_.MarkDrawn();
-    if (drawn && under > 0 && lastUnder_ == Under::DrawnAndKept) {
-        // The same frame again (nothing moved since the layer, the same items above) is this one.
-        whole = LookAbove(look, items.subspan(under));
-    }
-    shownLook_ = whole;
+    // The same frame again (nothing moved since the layer, the same items above) is this one.
     shownValid_ = drawn && under > 0;
+    shownLook_ = !shownValid_ ? 0 : change != Change::Differs ? whole : LookAbove(look, items.subspan(under));
     return drawn;
 }
 

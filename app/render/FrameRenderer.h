@@ -9,7 +9,17 @@
 // the look) and nothing drawn moved by FrameChange::VisiblePixels() or more on screen since the
 // layer was drawn. An open panel then costs its own items, not the scene again (and nothing
 // while those stay the same too); keys rocking slowly under it are drawn again a few times a
-// second, as an interactive window draws them.
+// second, as an interactive window draws them, and then only within the pixels they covered
+// and cover now (the bounds of everything that moved, old and new, on screen): the layer and the
+// picture in the target hold the rest already, so the scene, the items under the veil and, while
+// they stay the same, the items above are drawn within those pixels alone, which gives the
+// pixels of drawing them all (a scissor changes no pixel within it).
+//
+// When the picture under the veil is drawn, the veil is not a pass of its own: out = under·(1−a)
+// + veil·a is linear, so the scene's clear is that of the veiled background and every fragment
+// drawn under it (scene and interface items, premultiplied, blended over what is veiled already)
+// is veiled as it is written, which gives the same pixels, within a rounding step, without blending
+// 2.5 million pixels once more at 1080x2340.
 //
 // The interface's programs are drawn once, invisibly, over the frames after the first (a few a
 // frame), and the kept layer is made and copied once in the frame after them, so that opening a
@@ -52,7 +62,8 @@ public:
     // How the last frame came about: the scene drawn and no veil, the scene drawn and kept under
     // a veil, a kept layer used again with the items above it drawn over, or nothing drawn (the
     // target already held this very frame: the same layer, the same items above).
-    enum class Under { Drawn, DrawnAndKept, Reused, Unchanged };
+    // Patched: the kept layer drawn again only where things moved, within the pixels around them.
+    enum class Under { Drawn, DrawnAndKept, Patched, Reused, Unchanged };
     Under LastUnder() const { return lastUnder_; }
 
     // Items [0, n) of `items` lie under the last veil (n counts the veil); 0 without one. A veil
@@ -60,13 +71,21 @@ public:
     static size_t UnderVeil(std::span<const platform::UiItem> items, glm::ivec2 size);
     // Programs warmed per frame until all are: each costs a software rasteriser a few milliseconds.
     static constexpr int kWarmPerFrame = 2;
+    // Off: the veil is drawn over the picture as a blended quad of its own (the reference the
+    // folded veil is held to).
+    bool foldVeil = true;
+    // On: a layer whose things moved is drawn again whole (the reference a patched one is held to).
+    bool redrawWhole = false;
 
 private:
     // The look of the scene and of the first `under` items, and where the scene's things stand
     // (into now_).
     uint64_t LookUnder(const platform::DrawList& list, size_t under);
-    // Whether the kept layer shows this frame's scene and items under the veil.
-    bool LayerHolds(uint64_t look);
+    // How this frame's scene and items under the veil differ from the kept layer: not visibly;
+    // only in where things stand (the pixels they covered then and cover now into `moved`);
+    // otherwise.
+    enum class Change { Holds, Moved, Differs };
+    Change LayerChange(uint64_t look, PixelRect& moved) const;
 
     FontAtlas atlas_;
     FrameTarget target_;

@@ -118,25 +118,30 @@ bool FrameTarget::MakeLayer(std::string& error) {
     return false;
 }
 
-void FrameTarget::CopyLayer(bool keep, glm::ivec2 extent) const {
+void FrameTarget::CopyLayer(bool keep, const PixelRect& part) const {
     // The same size and format both ways: a plain copy of the pixels.
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, keep ? resolveFbo_ : layerFbo_);
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, keep ? layerFbo_ : resolveFbo_);
-    gl::BlitFramebuffer(0, 0, extent.x, extent.y, 0, 0, extent.x, extent.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const int x1 = part.x + part.width, y1 = part.y + part.height;
+    gl::BlitFramebuffer(part.x, part.y, x1, y1, part.x, part.y, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl::BindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     gl::Viewport(0, 0, size_.x, size_.y);
 }
 
-bool FrameTarget::KeepLayer(std::string& error) {
+bool FrameTarget::KeepLayer(std::string& error, const PixelRect* part) {
+    if (part && layerKept_) {
+        CopyLayer(true, *part);
+        return true;
+    }
     layerKept_ = false;
     if (!MakeLayer(error)) return false;
-    CopyLayer(true, size_);
+    CopyLayer(true, {0, 0, size_.x, size_.y});
     layerKept_ = layerWarm_ = true;
     return true;
 }
 
 void FrameTarget::RestoreLayer() const {
-    CopyLayer(false, size_);
+    CopyLayer(false, {0, 0, size_.x, size_.y});
 }
 
 bool FrameTarget::WarmLayer(std::string& error) {
@@ -144,8 +149,8 @@ bool FrameTarget::WarmLayer(std::string& error) {
     if (!MakeLayer(error)) return false;
     // All of the layer, so that every page of it is touched; one pixel back, enough to build
     // the other copy.
-    CopyLayer(true, size_);
-    CopyLayer(false, glm::ivec2(1));
+    CopyLayer(true, {0, 0, size_.x, size_.y});
+    CopyLayer(false, {0, 0, 1, 1});
     layerKept_ = false;
     layerWarm_ = true;
     return true;

@@ -15,6 +15,11 @@
 
 namespace frontend {
 
+// Pixels of a frame, as GL counts them: from the lower left corner.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 class FrameTarget {
 public:
     FrameTarget() = default;
@@ -37,8 +42,11 @@ public:
     // The resolved image, rows from the top.
     RgbImage Read() const;
 
-    // Copies the resolved image into the kept layer (made at the first use and at each new size).
-    bool KeepLayer(std::string& error);
+    // Copies the resolved image into the kept layer (made at the first use and at each new size);
+    // with `part`, only those pixels, into a layer kept already.
+    bool KeepLayer(std::string& error, const PixelRect* part = nullptr);
+    // Drawn multisampled: the resolved image is made again from another buffer each frame.
+    bool Multisampled() const { return drawFbo_ != resolveFbo_; }
     // Copies the kept layer into the resolved image and binds that for drawing, with a viewport
     // over all of it. Only while HasLayer().
     void RestoreLayer() const;
@@ -55,8 +63,8 @@ public:
 private:
     void Release();
     bool MakeLayer(std::string& error);
-    // The first `extent` pixels, resolved image to layer (`keep`) or back; binds the resolved one.
-    void CopyLayer(bool keep, glm::ivec2 extent) const;
+    // Those pixels, resolved image to layer (`keep`) or back; binds the resolved one.
+    void CopyLayer(bool keep, const PixelRect& part) const;
     glm::ivec2 size_{0};
     int samples_ = -1;
     GLuint drawFbo_ = 0, drawColor_ = 0, drawDepth_ = 0;

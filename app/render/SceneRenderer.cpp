@@ -65,6 +65,7 @@ bool SceneRenderer::Init(std::string& error) {
         mesh_.Uniform("uLightColor"), mesh_.Uniform("uAmbient"),      mesh_.Uniform("uCameraPosition")};
     textUniforms_ = {text_.Uniform("uViewProjection"), text_.Uniform("uAtlas"), text_.Uniform("uEdge")};
     billboardViewProjection_ = billboard_.Uniform("uViewProjection");
+    veilUniforms_ = {mesh_.Uniform("uVeil"), text_.Uniform("uVeil"), billboard_.Uniform("uVeil")};
 
     // Labels: position (3), atlas coordinate (2), colour (4), outline colour (4), outline edge (1).
     static_assert(sizeof(LabelVertex) == 14 * sizeof(float), "the attributes below cover the vertex");
@@ -122,14 +123,17 @@ void SceneRenderer::Collect(platform::Scene& scene) {
 }
 
 void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& fontTexture,
-                         const std::vector<platform::Billboard>& billboards) {
+                         const std::vector<platform::Billboard>& billboards, glm::vec4 veil) {
     ++frame_;
     stats_ = {};
     Collect(scene);
     platform::Camera* camera = camera_;
     const platform::Color background =
         camera ? camera->backgroundColor : platform::Color(0.1f, 0.1f, 0.15f, 1);
-    gl::ClearColor(background.r, background.g, background.b, 1);
+    // The background under the veil as the fragments' programs fold it (Shaders.h).
+    const glm::vec3 clear =
+        glm::vec3(background.r, background.g, background.b) * (1 - veil.a) + glm::vec3(veil);
+    gl::ClearColor(clear.r, clear.g, clear.b, 1);
     gl::ClearDepthf(1);
     gl::DepthMask(GL_TRUE);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -175,13 +179,17 @@ void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& 
         ambient = {light->ambient.r, light->ambient.g, light->ambient.b};
     }
 
+    billboard_.Use();
+    gl::Uniform4f(veilUniforms_[2], veil.r, veil.g, veil.b, veil.a);
     mesh_.Use();
+    gl::Uniform4f(veilUniforms_[0], veil.r, veil.g, veil.b, veil.a);
     gl::UniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
     gl::Uniform3f(meshUniforms_.toLight, -lightDirection.x, -lightDirection.y, -lightDirection.z);
     gl::Uniform3f(meshUniforms_.lightColor, lightColor.x, lightColor.y, lightColor.z);
     gl::Uniform3f(meshUniforms_.ambient, ambient.x, ambient.y, ambient.z);
     gl::Uniform3f(meshUniforms_.cameraPosition, cameraPosition_.x, cameraPosition_.y, cameraPosition_.z);
     text_.Use();
+    gl::Uniform4f(veilUniforms_[1], veil.r, veil.g, veil.b, veil.a);
     gl::UniformMatrix4fv(textUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
     gl::Uniform1i(textUniforms_.atlas, 0);
     gl::Uniform1f(textUniforms_.edge, FontAtlas::kEdgeValue);

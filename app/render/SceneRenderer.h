@@ -24,6 +24,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/Mesh.h"
 
+#include <array>
 #include <glm/glm.hpp>
 #include <map>
 #include <string>
@@ -48,9 +49,11 @@ public:
 
     bool Init(std::string& error);
     // Clears to the camera's background and draws into the bound framebuffer. The camera's
-    // aspect comes from platform::Screen, which must match that framebuffer.
+    // aspect comes from platform::Screen, which must match that framebuffer. `veil`: a
+    // premultiplied colour laid over the whole picture as it is drawn (background and fragments
+    // alike, as a blended full-screen quad of it would); zero for none.
     void Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& fontTexture,
-              const std::vector<platform::Billboard>& billboards);
+              const std::vector<platform::Billboard>& billboards, glm::vec4 veil = glm::vec4(0));
 
     // The camera the frame is drawn with: the main camera, else the first enabled one.
     static platform::Camera* ViewCamera(platform::Scene& scene);
@@ -116,6 +119,7 @@ private:
     MeshUniforms meshUniforms_{};
     TextUniforms textUniforms_{};
     GLint billboardViewProjection_ = -1;
+    std::array<GLint, 3> veilUniforms_{-1, -1, -1}; // uVeil of the mesh, text and billboard programs
     std::map<const platform::Mesh*, GpuMesh> meshes_;
     std::map<uint64_t, GpuMesh> skinned_; // by renderer id: deformed copies
     GLuint textVao_ = 0, textVbo_ = 0, billboardVao_ = 0, billboardVbo_ = 0;

@@ -33,6 +33,7 @@ uniform int uLit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor; // colour times intensity
 uniform vec3 uAmbient;
+uniform vec4 uVeil; // premultiplied veil colour folded into the picture; zero for none
 out vec4 fragColor;
 void main() {
     vec3 color = uColor.rgb;
@@ -55,6 +56,11 @@ void main() {
         color = color * (ambient + uLightColor * diffuse * 0.85) + uLightColor * highlight + vec3(rim);
     }
     fragColor = vec4(color * uColor.a, uColor.a);
+    // A panel's veil folded into the picture (FrameRenderer): the veil over what this fragment
+    // leaves, what lies below being veiled already; clamped first, as the frame buffer clamps
+    // what it blends. Zero: no veil.
+    fragColor = clamp(fragColor, 0.0, 1.0);
+    fragColor = fragColor * (1.0 - uVeil.a) + uVeil * fragColor.a;
 }
 )";
 
@@ -86,6 +92,7 @@ flat in vec4 vOutlineColor;
 flat in float vOutlineEdge; // field value of the outline's outer edge (>= uEdge: no outline)
 uniform sampler2D uAtlas;
 uniform float uEdge;        // field value of the glyph edge
+uniform vec4 uVeil;
 out vec4 fragColor;
 void main() {
     float d = texture(uAtlas, vUv).r;
@@ -95,6 +102,8 @@ void main() {
     vec4 body = vec4(vColor.rgb, 1.0) * vColor.a * fill;
     vec4 rim = vec4(vOutlineColor.rgb, 1.0) * vOutlineColor.a * outer * (1.0 - fill);
     fragColor = body + rim;
+    fragColor = clamp(fragColor, 0.0, 1.0);
+    fragColor = fragColor * (1.0 - uVeil.a) + uVeil * fragColor.a;
 }
 )";
 
@@ -116,12 +125,15 @@ const char* const kBillboardFragment = R"(#version 300 es
 precision highp float;
 in vec2 vCorner;
 in vec4 vColor;
+uniform vec4 uVeil;
 out vec4 fragColor;
 void main() {
     float r = length(vCorner);
     float alpha = 1.0 - smoothstep(0.5, 1.0, r);
     vec3 color = vColor.rgb + vec3(0.3) * (1.0 - smoothstep(0.0, 0.45, r));
     fragColor = vec4(min(color, vec3(1.0)), 1.0) * vColor.a * alpha;
+    fragColor = clamp(fragColor, 0.0, 1.0);
+    fragColor = fragColor * (1.0 - uVeil.a) + uVeil * fragColor.a;
 }
 )";
 
@@ -163,6 +175,7 @@ flat in vec3 vShape; // corner radius, border width, shadow; for glyphs the fill
 in vec4 vColor;
 in vec4 vBorderColor;
 uniform sampler2D uAtlas;
+uniform vec4 uVeil; // premultiplied veil colour folded into the picture; zero for none
 out vec4 fragColor;
 
 #if UI_GLYPH
@@ -174,6 +187,8 @@ void main() {
     vec4 body = vec4(vColor.rgb, 1.0) * vColor.a * fill;
     vec4 rim = vec4(vBorderColor.rgb, 1.0) * vBorderColor.a * outer * (1.0 - fill);
     fragColor = body + rim;
+    fragColor = clamp(fragColor, 0.0, 1.0);
+    fragColor = fragColor * (1.0 - uVeil.a) + uVeil * fragColor.a;
 }
 #else
 float sdBox(vec2 p, vec2 b) {
@@ -314,7 +329,8 @@ void main() {
     float s = (1.0 - smoothstep(-shadow, shadow, sd)) * 0.3 * vColor.a;
     shape += vec4(0.0, 0.0, 0.0, s) * (1.0 - shape.a);
 #endif
-    fragColor = shape;
+    shape = clamp(shape, 0.0, 1.0);
+    fragColor = shape * (1.0 - uVeil.a) + uVeil * shape.a;
 }
 #endif
 )";
@@ -325,9 +341,12 @@ const char* const kUiSolidFragment = R"(#version 300 es
 precision highp float;
 in vec4 vColor;
 in vec4 vBorderColor;
+uniform vec4 uVeil;
 out vec4 fragColor;
 void main() {
     fragColor = vec4(vColor.rgb, 1.0) * vColor.a + vBorderColor;
+    fragColor = clamp(fragColor, 0.0, 1.0);
+    fragColor = fragColor * (1.0 - uVeil.a) + uVeil * fragColor.a;
 }
 )";
 

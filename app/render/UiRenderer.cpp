@@ -56,6 +56,7 @@ UiRenderer::Program* UiRenderer::Use(int variant, std::string& error) {
         if (!built) return nullptr;
         p.screen = p.program.Uniform("uScreen");
         p.atlas = p.program.Uniform("uAtlas");
+        p.veil = p.program.Uniform("uVeil");
     }
     p.program.Use();
     return &p;
@@ -231,7 +232,7 @@ void UiRenderer::AddText(const platform::UiText& t, FontAtlas& atlas) {
 }
 
 bool UiRenderer::Draw(std::span<const platform::UiItem> items, glm::ivec2 size, FontAtlas& atlas,
-                      FontTexture& fontTexture, std::string& error) {
+                      FontTexture& fontTexture, std::string& error, glm::vec4 veil) {
     vertices_.clear();
     runs_.clear();
     for (const platform::UiItem& item : items) {
@@ -243,10 +244,10 @@ bool UiRenderer::Draw(std::span<const platform::UiItem> items, glm::ivec2 size, 
     if (vertices_.empty()) return true;
     fontTexture.Sync(atlas);
     fontTexture.Bind();
-    return DrawRuns(size, error);
+    return DrawRuns(size, veil, error);
 }
 
-bool UiRenderer::DrawRuns(glm::ivec2 size, std::string& error) {
+bool UiRenderer::DrawRuns(glm::ivec2 size, glm::vec4 veil, std::string& error) {
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);
     gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -271,6 +272,7 @@ bool UiRenderer::DrawRuns(glm::ivec2 size, std::string& error) {
         }
         gl::Uniform2f(p->screen, static_cast<float>(size.x), static_cast<float>(size.y));
         gl::Uniform1i(p->atlas, 0);
+        gl::Uniform4f(p->veil, veil.r, veil.g, veil.b, veil.a);
         gl::DrawArrays(GL_TRIANGLES, run.first, run.count);
     }
     gl::BindVertexArray(0);
@@ -297,7 +299,7 @@ bool UiRenderer::WarmUp(int count, glm::ivec2 size, FontAtlas& atlas, FontTextur
     if (vertices_.empty()) return true;
     fontTexture.Sync(atlas);
     fontTexture.Bind();
-    return DrawRuns(size, error);
+    return DrawRuns(size, glm::vec4(0), error);
 }
 
 } // namespace frontend

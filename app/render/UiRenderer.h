@@ -32,10 +32,12 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     bool Init(std::string& error);
-    // Draws into the bound framebuffer of `size` pixels (origin bottom left). False when a
+    // Draws into the bound framebuffer of `size` pixels (origin bottom left). `veil`: a
+    // premultiplied colour laid over each item as it is drawn, for items under a veil folded into
+    // the picture (what they are drawn over is veiled already); zero for none. False when a
     // program does not build.
     bool Draw(std::span<const platform::UiItem> items, glm::ivec2 size, FontAtlas& atlas,
-              FontTexture& fontTexture, std::string& error);
+              FontTexture& fontTexture, std::string& error, glm::vec4 veil = glm::vec4(0));
     // Builds the next `count` programs not drawn yet and draws each once, one pixel in the
     // bound framebuffer (of `size` pixels)'s corner, in the state the interface draws in (the flat program
     // also without blending). That pixel may change: call it before the frame's picture is drawn. False with
@@ -65,7 +67,7 @@ private:
     static int ShapeVariant(int shape, bool shadow) { return 1 + shape * 2 + (shadow ? 1 : 0); }
     struct Program {
         ShaderProgram program;
-        GLint screen = -1, atlas = -1;
+        GLint screen = -1, atlas = -1, veil = -1;
     };
     // A run of vertices drawn with one program.
     struct Run {
@@ -84,7 +86,7 @@ private:
     void Emit(int variant, bool blend, glm::vec2 min, glm::vec2 max, const Vertex& prototype,
               glm::vec2 centre, glm::vec2 uvMin, glm::vec2 uvMax);
     // Uploads the vertices and draws the runs; the blend state is left off.
-    bool DrawRuns(glm::ivec2 size, std::string& error);
+    bool DrawRuns(glm::ivec2 size, glm::vec4 veil, std::string& error);
     Program* Use(int variant, std::string& error);
 
     std::array<Program, kVariants> programs_;

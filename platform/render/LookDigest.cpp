@@ -125,4 +125,19 @@ float MovedOnScreen(const glm::mat4& viewProjection, glm::vec2 halfScreen, const
     return most;
 }
 
+bool ExtendOnScreen(const glm::mat4& viewProjection, glm::vec2 screen, const glm::mat4& world,
+                    const DrawnBounds& bounds, glm::vec2& lo, glm::vec2& hi) {
+    const glm::mat4 m = viewProjection * world;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 corner((i & 1) ? bounds.max.x : bounds.min.x, (i & 2) ? bounds.max.y : bounds.min.y,
+                               (i & 4) ? bounds.max.z : bounds.min.z, 1);
+        const glm::vec4 p = m * corner;
+        if (p.w <= 1e-6f) return false;
+        const glm::vec2 pixel = (glm::vec2(p) / p.w * 0.5f + 0.5f) * screen;
+        lo = glm::min(lo, pixel);
+        hi = glm::max(hi, pixel);
+    }
+    return true;
+}
+
 } // namespace platform

@@ -5,8 +5,9 @@
 //   LookHasher: a running 64-bit digest whose every step is a bijection of its state;
 //   Add*Look: the look of one renderer, world label, camera, light, interface item or the
 //     frame's particle billboards, field by field, in a fixed order;
-//   DrawnPlace, PlaceOf, MovedOnScreen: where a drawn thing stands and how far it moved on
-//     screen between two frames, measured at the corners of its bounds;
+//   DrawnPlace, PlaceOf, MovedOnScreen, ExtendOnScreen: where a drawn thing stands, how far it
+//     moved on screen between two frames and which pixels it may cover, measured at the corners
+//     of its bounds;
 //   MeshBounds: the bounds of the meshes seen, kept by mesh and version.
 //
 // Which things make up a look (the whole scene, or only what lies under a veil) is each user's
@@ -121,5 +122,9 @@ bool PlaceOf(const Component& c, MeshBounds& meshes, DrawnPlace& out);
 // when a corner is at or behind the eye (no sensible measure: draw).
 float MovedOnScreen(const glm::mat4& viewProjection, glm::vec2 halfScreen, const glm::mat4& now,
                     const glm::mat4& before, const DrawnBounds& bounds);
+// Widens [lo, hi] to the pixels of a `screen`-sized frame (origin lower left) that the corners of
+// `bounds` at `world` reach; false when a corner is at or behind the eye (no bounded answer).
+bool ExtendOnScreen(const glm::mat4& viewProjection, glm::vec2 screen, const glm::mat4& world,
+                    const DrawnBounds& bounds, glm::vec2& lo, glm::vec2& hi);
 
 } // namespace platform

@@ -415,6 +415,132 @@ TEST_F(OffscreenFixture, LargeBoxesSplitIntoEdgesAndAFlatInsideLookAsDrawnWhole)
     list.Clear();
 }
 
+TEST_F(OffscreenFixture, AVeilFoldedIntoThePictureLooksAsTheVeilBlendedOverIt) {
+    // Under the veil: a lit solid whose highlight goes past white, a translucent mesh, a label,
+    // particles and interface items (translucent, bordered, a glyph); above it, a card. Folded
+    // into their drawing, the veil must give the pixels of its own blended quad within a
+    // rounding step (a missed background, fragment or item, or colours veiled unclamped, would
+    // be far off).
+    using platform::SpriteShape;
+    MakeCamera({0, 0, -10}, {0, 0, 0}, {0.1f, 0.3f, 0.2f, 1});
+    MakeMesh("Solid", Quad(1.5f), {1, 1, 1, 1}, {-1, 1, 0}, true);
+    // A light along +Z, onto the solid, bright enough that its colour passes white.
+    GameObject::Create("Sun").AddComponent<platform::Light>().intensity = 2.5f;
+    MakeMesh("Glass", Quad(1.2f), {0.2f, 0.5f, 1, 0.5f}, {0.5f, 0.3f, -1});
+    GameObject& text = GameObject::Create("Label");
+    text.transform().SetPosition({0, -2, -0.5f});
+    auto& label = text.AddComponent<platform::Label>();
+    label.text = "42";
+    label.color = {1, 1, 1, 1};
+    platform::DrawList& list = platform::DrawList::Frame();
+    auto frame = [&](Color veil) {
+        list.Clear();
+        platform::Billboard dot;
+        dot.position = {1.5f, -1, -2};
+        dot.size = 1;
+        dot.color = {1, 0.6f, 0.2f, 0.8f};
+        list.billboards.push_back(dot);
+        list.AddQuad(Box({10, 340}, {140, 390}, {0.9f, 0.2f, 0.3f, 0.7f}, SpriteShape::RoundedRect, 10, 6, 3,
+                         {1, 1, 1, 1}));
+        platform::UiText hud;
+        hud.min = {160, 340};
+        hud.max = {290, 390};
+        hud.text = "HUD";
+        hud.pixelSize = 40;
+        hud.color = {1, 1, 0.5f, 1};
+        list.AddText(hud);
+        list.AddQuad(Box({0, 0}, {300, 400}, veil, SpriteShape::Rect)); // the veil
+        list.AddQuad(Box({40, 60}, {260, 200}, {1, 0.97f, 0.92f, 1}, SpriteShape::RoundedRect, 20, 12));
+    };
+    for (const Color veil : {Color{0.1f, 0.08f, 0.3f, 0.6f}, Color{1, 1, 1, 0.25f}, Color{0, 0, 0, 1}}) {
+        frame(veil);
+        renderer_->foldVeil = false;
+        const RgbImage blended = Render(300, 400);
+        renderer_->foldVeil = true;
+        // Another look under the veil, so the folded picture is drawn, not reused; then back.
+        label.text = "43";
+        Render(300, 400);
+        label.text = "42";
+        const RgbImage folded = Render(300, 400);
+        EXPECT_EQ(renderer_->LastUnder(), frontend::FrameRenderer::Under::DrawnAndKept);
+        EXPECT_LE(LargestDifference(folded, blended), 2) << "veil alpha " << veil.a;
+    }
+    list.Clear();
+}
+
+TEST_F(OffscreenFixture, ALayerPatchedWhereThingsMovedLooksAsDrawnWhole) {
+    // Under a veil, a lit box with its number rocks and slides over a static board and beneath a
+    // translucent pane; the card above changes now and then. Drawn again only around what moved,
+    // each frame must be the very picture of drawing it all (a patch too small, a stale layer or
+    // card, or a pixel of the scissor left on would differ).
+    using Under = frontend::FrameRenderer::Under;
+    using platform::SpriteShape;
+    std::string error;
+    renderer_ = std::make_unique<frontend::FrameRenderer>();
+    ASSERT_TRUE(renderer_->Init(0, error)) << error;
+    frontend::FrameRenderer whole;
+    ASSERT_TRUE(whole.Init(0, error)) << error;
+    whole.redrawWhole = true;
+    auto render = [&](frontend::FrameRenderer& r) {
+        EXPECT_TRUE(r.Render(error)) << error;
+        return r.Target().Read();
+    };
+    platform::Screen::width = 300;
+    platform::Screen::height = 400;
+    MakeCamera({0, 0, -10}, {0, 0, 0}, {0.1f, 0.3f, 0.2f, 1});
+    MakeMesh("Board", Quad(3), {0.8f, 0.7f, 0.5f, 1}, {0, 0, 1}, true);
+    MakeMesh("Pane", Quad(0.8f), {0.2f, 0.5f, 1, 0.5f}, {0.6f, 0.4f, -1});
+    auto& key = MakeMesh("Key", platform::Mesh::Box({1, 1, 0.5f}, 2), {0.9f, 0.3f, 0.2f, 1}, {0, 0, 0}, true);
+    GameObject& number = GameObject::Create("Number");
+    number.transform().SetParent(&key.transform(), false);
+    number.transform().SetLocalPosition({0, 0, -0.3f});
+    auto& label = number.AddComponent<platform::Label>();
+    label.text = "7";
+    label.fontSize = 0.6f;
+    label.color = {1, 1, 1, 1};
+    platform::DrawList& list = platform::DrawList::Frame();
+    auto panel = [&](Color card) {
+        list.Clear();
+        platform::UiText hud;
+        hud.min = {20, 340};
+        hud.max = {280, 390};
+        hud.text = "HUD";
+        hud.pixelSize = 40;
+        hud.color = {1, 1, 0.5f, 1};
+        list.AddText(hud);
+        list.AddQuad(Box({0, 0}, {300, 400}, {0.1f, 0.08f, 0.3f, 0.6f}, SpriteShape::Rect)); // the veil
+        list.AddQuad(Box({40, 30}, {260, 120}, card, SpriteShape::RoundedRect, 20, 12));
+    };
+    panel({1, 0.97f, 0.92f, 1});
+    // Past the warming of programs and layer, which frames that draw something do.
+    for (int frame = 0; frame < 100 && !(renderer_->Ui().Warm() && whole.Ui().Warm()); ++frame) {
+        key.transform().SetPosition({0, 0.2f * static_cast<float>(frame % 2), 0});
+        render(*renderer_), render(whole);
+    }
+    // Something else under the veil changes: both draw the layer whole.
+    label.text = "8";
+    render(*renderer_), render(whole);
+    EXPECT_EQ(renderer_->LastUnder(), Under::DrawnAndKept);
+
+    int patched = 0;
+    for (int step = 1; step <= 12; ++step) {
+        key.transform().SetPosition({0.15f * step, -0.1f * step, 0});
+        key.transform().SetEulerAngles({0, 0, 4.0f * step});
+        if (step % 4 == 0) panel({0.3f, 0.9f, 0.4f + 0.05f * step, 1});
+        const RgbImage part = render(*renderer_);
+        patched += renderer_->LastUnder() == Under::Patched;
+        EXPECT_EQ(LargestDifference(part, render(whole)), 0) << "step " << step;
+        EXPECT_EQ(whole.LastUnder(), Under::DrawnAndKept);
+    }
+    EXPECT_EQ(patched, 12);
+    // Off the screen's edge, and then still: the same pictures too.
+    key.transform().SetPosition({4.6f, 3, 0});
+    EXPECT_EQ(LargestDifference(render(*renderer_), render(whole)), 0);
+    EXPECT_EQ(LargestDifference(render(*renderer_), render(whole)), 0);
+    EXPECT_EQ(renderer_->LastUnder(), Under::Unchanged);
+    list.Clear();
+}
+
 TEST_F(OffscreenFixture, InterfaceProgramsAreWarmedOverTheFirstFramesWithoutShowing) {
     MakeCamera({0, 0, -10}, {0, 0, 0}, {0.2f, 0.4f, 0.6f, 1});
     platform::DrawList::Frame().Clear();

@@ -196,6 +196,7 @@ export function createWebGl(gl, memory, allocate) {
         RenderbufferStorage: (target, format, width, height) => gl.renderbufferStorage(target, format, width, height),
         RenderbufferStorageMultisample: (target, samples, format, width, height) =>
             gl.renderbufferStorageMultisample(target, samples, format, width, height),
+        Scissor: (x, y, width, height) => gl.scissor(x, y, width, height),
         ShaderSource(shader, count, stringsPtr, lengthsPtr) {
             const v = view();
             let source = '';
