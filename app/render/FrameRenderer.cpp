@@ -120,11 +120,10 @@ bool BoundsMayFallShort(const platform::Component* drawn) {
 
 } // namespace
 
-FrameRenderer::Change FrameRenderer::LayerChange(uint64_t look, PixelRect& moved) const {
-    if (!target_.HasLayer() || look != keptLook_ || now_.size() != kept_.size()) return Change::Differs;
+FrameRenderer::Change FrameRenderer::ChangeSinceKept(uint64_t look, float visible, PixelRect& moved) const {
+    if (look != keptLook_ || now_.size() != kept_.size()) return Change::Differs;
     const glm::vec2 screen(static_cast<float>(platform::Screen::width),
                            static_cast<float>(platform::Screen::height));
-    const float visible = platform::FrameChange::VisiblePixels();
     float most = 0;
     bool bounded = true;
     glm::vec2 lo(screen), hi(0);
@@ -138,7 +137,7 @@ FrameRenderer::Change FrameRenderer::LayerChange(uint64_t look, PixelRect& moved
                   platform::ExtendOnScreen(viewProjection_, screen, place.world, place.bounds, lo, hi) &&
                   platform::ExtendOnScreen(viewProjection_, screen, kept_[k].world, place.bounds, lo, hi);
     }
-    if (most < visible) return Change::Holds;
+    if (most < visible || !(most > 0)) return Change::Holds;
     if (!bounded) return Change::Differs;
     // Whole pixels around what moved, a pixel more on each side for the edges' smoothing.
     const glm::ivec2 from = glm::max(glm::ivec2(glm::floor(lo)) - 2, glm::ivec2(0));
@@ -154,12 +153,21 @@ bool FrameRenderer::Render(std::string& error) {
     platform::DrawList& list = platform::DrawList::Frame();
     const std::span<const platform::UiItem> items(list.ui);
     const size_t under = UnderVeil(items, size);
-    const uint64_t look = under > 0 ? LookUnder(list, under) : 0;
+    // Without a veil, the look of the whole picture (the scene and every item).
+    const uint64_t look = LookUnder(list, under > 0 ? under : items.size());
     PixelRect moved;
-    const Change change = under > 0 ? LayerChange(look, moved) : Change::Differs;
+    // Programs or the layer still to warm (below), which a picture drawn whole covers.
+    const bool warmPending = target_.HasFrame() && !(ui_.Warm() && target_.LayerWarm());
+    // Under a veil, against the kept layer, where movement below VisiblePixels waits; without
+    // one, against the picture in the target, where any movement is drawn.
+    const Change change =
+        under > 0 && target_.HasLayer() ? ChangeSinceKept(look, platform::FrameChange::VisiblePixels(), moved)
+        : under == 0 && unveiledShown_ && target_.HasFrame() && !warmPending ? ChangeSinceKept(look, 0, moved)
+                                                                             : Change::Differs;
     const uint64_t whole = change != Change::Differs ? LookAbove(look, items.subspan(under)) : 0;
-    // The target shows the kept layer's look (where things stood then) and these items above it.
-    const bool aboveShown = shownValid_ && whole == shownLook_ && target_.HasFrame();
+    // The target shows the kept layer's look (where things stood then) and these items above it,
+    // or, without a veil, this very picture.
+    const bool aboveShown = under == 0 || (shownValid_ && whole == shownLook_ && target_.HasFrame());
     if (change == Change::Holds && aboveShown) {
         lastUnder_ = Under::Unchanged;
         return true;
@@ -183,6 +191,7 @@ bool FrameRenderer::Render(std::string& error) {
     const bool patch = change == Change::Moved && !redrawWhole && !warming && !target_.Multisampled();
     bool drawn = true;
     shownValid_ = false;
+    unveiledShown_ = false;
     if (change == Change::Holds) {
         target_.RestoreLayer();
         lastUnder_ = Under::Reused;
@@ -210,9 +219,11 @@ bool FrameRenderer::Render(std::string& error) {
             lastUnder_ = patch ? Under::Patched : Under::DrawnAndKept;
         } else {
             target_.ForgetLayer();
-            lastUnder_ = Under::Drawn;
+            keptLook_ = look;
+            kept_.swap(now_);
+            lastUnder_ = patch ? Under::Patched : Under::Drawn;
         }
-        if (patch && !aboveShown) {
+        if (patch && under > 0 && !aboveShown) {
             // Other items above: all of them, over all of the layer.
             gl::Disable(GL_SCISSOR_TEST);
             target_.RestoreLayer();
@@ -224,6 +235,7 @@ bool FrameRenderer::Render(std::string& error) {
     if (drawn) target_.MarkDrawn();
     // The same frame again (nothing moved since the layer, the same items above) is this one.
     shownValid_ = drawn && under > 0;
+    unveiledShown_ = drawn && under == 0;
     shownLook_ = !shownValid_ ? 0 : change != Change::Differs ? whole : LookAbove(look, items.subspan(under));
     return drawn;
 }

@@ -15,6 +15,11 @@
 // they stay the same, the items above are drawn within those pixels alone, which gives the
 // pixels of drawing them all (a scissor changes no pixel within it).
 //
+// Without a veil the picture in the target is patched alike while the scene and the interface
+// look the same and only where things stand changed, for any movement at all (a still picture
+// stays as it is); a multisampled target, whose picture is resolved from another buffer each
+// frame, is drawn whole.
+//
 // When the picture under the veil is drawn, the veil is not a pass of its own: out = under·(1−a)
 // + veil·a is linear, so the scene's clear is that of the veiled background and every fragment
 // drawn under it (scene and interface items, premultiplied, blended over what is veiled already)
@@ -62,7 +67,8 @@ public:
     // How the last frame came about: the scene drawn and no veil, the scene drawn and kept under
     // a veil, a kept layer used again with the items above it drawn over, or nothing drawn (the
     // target already held this very frame: the same layer, the same items above).
-    // Patched: the kept layer drawn again only where things moved, within the pixels around them.
+    // Patched: the kept layer, or the picture without a veil, drawn again only where things moved,
+    // within the pixels around them.
     enum class Under { Drawn, DrawnAndKept, Patched, Reused, Unchanged };
     Under LastUnder() const { return lastUnder_; }
 
@@ -74,18 +80,20 @@ public:
     // Off: the veil is drawn over the picture as a blended quad of its own (the reference the
     // folded veil is held to).
     bool foldVeil = true;
-    // On: a layer whose things moved is drawn again whole (the reference a patched one is held to).
+    // On: a picture whose things moved is drawn again whole (the reference a patched one is held
+    // to).
     bool redrawWhole = false;
 
 private:
     // The look of the scene and of the first `under` items, and where the scene's things stand
     // (into now_).
     uint64_t LookUnder(const platform::DrawList& list, size_t under);
-    // How this frame's scene and items under the veil differ from the kept layer: not visibly;
-    // only in where things stand (the pixels they covered then and cover now into `moved`);
-    // otherwise.
+    // How this frame's scene and items (of `look`, their places in now_) differ from the kept
+    // layer, or the picture without a veil (keptLook_, kept_): not at all, or not by `visible`
+    // pixels or more; only in where things stand (the pixels they covered then and cover now
+    // into `moved`); otherwise.
     enum class Change { Holds, Moved, Differs };
-    Change LayerChange(uint64_t look, PixelRect& moved) const;
+    Change ChangeSinceKept(uint64_t look, float visible, PixelRect& moved) const;
 
     FontAtlas atlas_;
     FrameTarget target_;
@@ -93,7 +101,10 @@ private:
     SceneRenderer scene_;
     UiRenderer ui_;
     int samples_ = 0;
+    // The look of the kept layer, or of the picture in the target while it has no veil
+    // (unveiledShown_); where things stood in it, in kept_.
     uint64_t keptLook_ = 0;
+    bool unveiledShown_ = false;
     uint64_t shownLook_ = 0; // the layer's look and the items above, of the frame in the target
     bool shownValid_ = false;
     Under lastUnder_ = Under::Drawn;

@@ -468,7 +468,7 @@ TEST_F(OffscreenFixture, AVeilFoldedIntoThePictureLooksAsTheVeilBlendedOverIt) {
     list.Clear();
 }
 
-TEST_F(OffscreenFixture, ALayerPatchedWhereThingsMovedLooksAsDrawnWhole) {
+TEST_F(OffscreenFixture, APicturePatchedWhereThingsMovedLooksAsDrawnWhole) {
     // Under a veil, a lit box with its number rocks and slides over a static board and beneath a
     // translucent pane; the card above changes now and then. Drawn again only around what moved,
     // each frame must be the very picture of drawing it all (a patch too small, a stale layer or
@@ -538,6 +538,24 @@ TEST_F(OffscreenFixture, ALayerPatchedWhereThingsMovedLooksAsDrawnWhole) {
     EXPECT_EQ(LargestDifference(render(*renderer_), render(whole)), 0);
     EXPECT_EQ(LargestDifference(render(*renderer_), render(whole)), 0);
     EXPECT_EQ(renderer_->LastUnder(), Under::Unchanged);
+
+    // Without a veil the picture in the target is patched alike, for any movement at all; the
+    // interface changing draws it whole.
+    list.ui.erase(list.ui.begin() + 1, list.ui.end());
+    render(*renderer_), render(whole);
+    EXPECT_EQ(renderer_->LastUnder(), Under::Drawn);
+    patched = 0;
+    for (int step = 1; step <= 6; ++step) {
+        key.transform().SetPosition({-0.2f * step, 0.1f * step, 0});
+        key.transform().SetEulerAngles({0, 0.05f * step, -3.0f * step});
+        const RgbImage part = render(*renderer_);
+        patched += renderer_->LastUnder() == Under::Patched;
+        EXPECT_EQ(LargestDifference(part, render(whole)), 0) << "without a veil, step " << step;
+    }
+    EXPECT_EQ(patched, 6);
+    list.ui.front().text.text = "HUD 2";
+    EXPECT_EQ(LargestDifference(render(*renderer_), render(whole)), 0);
+    EXPECT_EQ(renderer_->LastUnder(), Under::Drawn);
     list.Clear();
 }
 
