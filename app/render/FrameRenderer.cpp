@@ -131,8 +131,10 @@ FrameRenderer::Change FrameRenderer::ChangeSinceKept(uint64_t look, float visibl
         const platform::DrawnPlace& place = now_[k];
         if (place.drawn != kept_[k].drawn) return Change::Differs;
         if (place.world == kept_[k].world) continue;
-        most = std::max(most, platform::MovedOnScreen(viewProjection_, screen / 2.0f, place.world,
-                                                      kept_[k].world, place.bounds));
+        const float by = platform::MovedOnScreen(viewProjection_, screen / 2.0f, place.world, kept_[k].world,
+                                                 place.bounds);
+        if (!(by >= 0)) return Change::Differs; // not a number: no place to patch
+        most = std::max(most, by);
         bounded = bounded && !BoundsMayFallShort(place.drawn) &&
                   platform::ExtendOnScreen(viewProjection_, screen, place.world, place.bounds, lo, hi) &&
                   platform::ExtendOnScreen(viewProjection_, screen, kept_[k].world, place.bounds, lo, hi);
