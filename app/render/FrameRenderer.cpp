@@ -56,54 +56,6 @@ uint64_t LookAbove(uint64_t under, std::span<const platform::UiItem> above) {
 
 } // namespace
 
-uint64_t FrameRenderer::LookUnder(const platform::DrawList& list, size_t under) {
-    // What SceneRenderer reads, as FrameChange counts it, without the interface's objects (their
-    // look is the draw list's) and with where things stand kept apart, in now_.
-    platform::LookHasher d;
-    d.Add(platform::Screen::width), d.Add(platform::Screen::height);
-    d.Add(static_cast<uint64_t>(under));
-    for (size_t i = 0; i < under; ++i)
-        platform::AddItemLook(d, list.ui[i]);
-    platform::AddBillboardsLook(d, list.billboards);
-    now_.clear();
-    viewProjection_ = glm::mat4(1);
-    if (!platform::Runtime::HasCurrent()) return d.Value();
-    const platform::Scene& scene = platform::Scene::Current();
-    const size_t room = 2 * scene.Objects().size() + 16;
-    if (now_.capacity() < room) now_.reserve(2 * room);
-    if (kept_.capacity() < room) kept_.reserve(2 * room);
-    meshes_.Reserve(64);
-    const platform::Camera* first = nullptr;
-    const platform::Camera* main = nullptr;
-    platform::DrawnPlace placed;
-    for (const auto& object : scene.Objects()) {
-        const platform::GameObject& o = *object;
-        if (o.IsDestroyed() || !o.activeInHierarchy()) continue;
-        if (dynamic_cast<const platform::RectTransform*>(&o.transform())) continue; // in the draw list
-        for (const auto& component : o.Components()) {
-            const platform::Component* c = component.get();
-            if (c->IsDestroyed()) continue;
-            if (const auto* r = platform::ComponentCast<const platform::Renderer>(c)) {
-                platform::AddRendererLook(d, *r);
-            } else if (const auto* l = platform::ComponentCast<const platform::Label>(c)) {
-                platform::AddLabelLook(d, *l);
-            } else if (const auto* cam = platform::ComponentCast<const platform::Camera>(c)) {
-                d.Add(c), platform::AddCameraLook(d, *cam);
-                if (cam->enabled()) {
-                    if (!first) first = cam;
-                    if (!main && o.tag == "MainCamera") main = cam;
-                }
-            } else if (const auto* light = platform::ComponentCast<const platform::Light>(c)) {
-                d.Add(c), platform::AddLightLook(d, *light);
-            }
-            if (platform::PlaceOf(*c, meshes_, placed)) now_.push_back(placed);
-        }
-    }
-    if (const platform::Camera* camera = main ? main : first)
-        viewProjection_ = camera->ProjectionMatrix() * camera->ViewMatrix();
-    return d.Value();
-}
-
 namespace {
 
 // Whether what `drawn` draws may reach past its bounds (PlaceOf's): a mesh bent by its blend
@@ -120,32 +72,144 @@ bool BoundsMayFallShort(const platform::Component* drawn) {
 
 } // namespace
 
-FrameRenderer::Change FrameRenderer::ChangeSinceKept(uint64_t look, float visible, PixelRect& moved) const {
+uint64_t FrameRenderer::LookUnder(const platform::DrawList& list, size_t under) {
+    // What SceneRenderer reads, as FrameChange counts it, without the interface's objects (their
+    // look is the draw list's) and with each drawn thing's own look and place kept apart, in now_.
+    platform::LookHasher d;
+    d.Add(platform::Screen::width), d.Add(platform::Screen::height);
+    d.Add(static_cast<uint64_t>(under));
+    for (size_t i = 0; i < under; ++i)
+        platform::AddItemLook(d, list.ui[i]);
+    platform::AddBillboardsLook(d, list.billboards);
+    now_.clear();
+    viewProjection_ = glm::mat4(1);
+    if (!platform::Runtime::HasCurrent()) return d.Value();
+    const platform::Scene& scene = platform::Scene::Current();
+    const size_t room = 2 * scene.Objects().size() + 16;
+    if (now_.capacity() < room) now_.reserve(2 * room);
+    if (kept_.capacity() < room) kept_.reserve(2 * room);
+    meshes_.Reserve(64);
+    const platform::Camera* first = nullptr;
+    const platform::Camera* main = nullptr;
+    Thing thing;
+    for (const auto& object : scene.Objects()) {
+        const platform::GameObject& o = *object;
+        if (o.IsDestroyed() || !o.activeInHierarchy()) continue;
+        if (dynamic_cast<const platform::RectTransform*>(&o.transform())) continue; // in the draw list
+        for (const auto& component : o.Components()) {
+            const platform::Component* c = component.get();
+            if (c->IsDestroyed()) continue;
+            if (const auto* cam = platform::ComponentCast<const platform::Camera>(c)) {
+                d.Add(c), platform::AddCameraLook(d, *cam);
+                if (cam->enabled()) {
+                    if (!first) first = cam;
+                    if (!main && o.tag == "MainCamera") main = cam;
+                }
+            } else if (const auto* light = platform::ComponentCast<const platform::Light>(c)) {
+                d.Add(c), platform::AddLightLook(d, *light);
+            }
+            if (!platform::PlaceOf(*c, meshes_, thing.place)) continue;
+            platform::LookHasher own;
+            if (const auto* r = platform::ComponentCast<const platform::Renderer>(c))
+                platform::AddRendererLook(own, *r);
+            else if (const auto* l = platform::ComponentCast<const platform::Label>(c))
+                platform::AddLabelLook(own, *l);
+            thing.look = own.Value();
+            thing.loose = BoundsMayFallShort(c);
+            now_.push_back(thing);
+        }
+    }
+    if (const platform::Camera* camera = main ? main : first)
+        viewProjection_ = camera->ProjectionMatrix() * camera->ViewMatrix();
+    return d.Value();
+}
+
+namespace {
+
+bool Overlap(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+int64_t Area(const PixelRect& r) {
+    return int64_t{r.width} * r.height;
+}
+
+} // namespace
+
+void FrameRenderer::Patches::Add(PixelRect r) {
+    for (;;) {
+        // Rectangles that overlap become one, so that no pixel is drawn twice.
+        bool merged = false;
+        for (size_t i = 0; i < count && !merged; ++i) {
+            if (!Overlap(rects[i], r)) continue;
+            r = Union(r, rects[i]);
+            rects[i] = rects[--count];
+            merged = true;
+        }
+        if (merged) continue;
+        if (count < rects.size()) {
+            rects[count++] = r;
+            return;
+        }
+        // Full: into the one it grows least, taken out and added again.
+        size_t best = 0;
+        for (size_t i = 1; i < count; ++i)
+            if (Area(Union(rects[i], r)) - Area(rects[i]) < Area(Union(rects[best], r)) - Area(rects[best]))
+                best = i;
+        r = Union(r, rects[best]);
+        rects[best] = rects[--count];
+    }
+}
+
+int64_t FrameRenderer::Patches::Pixels() const {
+    int64_t pixels = 0;
+    for (size_t i = 0; i < count; ++i)
+        pixels += Area(rects[i]);
+    return pixels;
+}
+
+FrameRenderer::Change FrameRenderer::ChangeSinceKept(uint64_t look, float visible) {
     if (look != keptLook_ || now_.size() != kept_.size()) return Change::Differs;
     const glm::vec2 screen(static_cast<float>(platform::Screen::width),
                            static_cast<float>(platform::Screen::height));
     float most = 0;
-    bool bounded = true;
-    glm::vec2 lo(screen), hi(0);
+    bool restyled = false;
+    patches_.count = 0;
     for (size_t k = 0; k < now_.size(); ++k) {
-        const platform::DrawnPlace& place = now_[k];
-        if (place.drawn != kept_[k].drawn) return Change::Differs;
-        if (place.world == kept_[k].world) continue;
-        const float by = platform::MovedOnScreen(viewProjection_, screen / 2.0f, place.world, kept_[k].world,
-                                                 place.bounds);
-        if (!(by >= 0)) return Change::Differs; // not a number: no place to patch
-        most = std::max(most, by);
-        bounded = bounded && !BoundsMayFallShort(place.drawn) &&
-                  platform::ExtendOnScreen(viewProjection_, screen, place.world, place.bounds, lo, hi) &&
-                  platform::ExtendOnScreen(viewProjection_, screen, kept_[k].world, place.bounds, lo, hi);
+        const Thing& a = now_[k];
+        const Thing& b = kept_[k];
+        if (a.place.drawn != b.place.drawn) return Change::Differs;
+        if (a.look != b.look) {
+            restyled = true; // drawn anew wherever it was or is, however little it moved
+        } else if (a.place.world != b.place.world) {
+            const float by = platform::MovedOnScreen(viewProjection_, screen / 2.0f, a.place.world,
+                                                     b.place.world, a.place.bounds);
+            if (!(by >= 0)) return Change::Differs; // not a number: no place to patch
+            most = std::max(most, by);
+        } else {
+            continue;
+        }
+        glm::vec2 lo(screen), hi(0);
+        if (a.loose || b.loose ||
+            !platform::ExtendOnScreen(viewProjection_, screen, a.place.world, a.place.bounds, lo, hi) ||
+            !platform::ExtendOnScreen(viewProjection_, screen, b.place.world, b.place.bounds, lo, hi))
+            return Change::Differs;
+        // Whole pixels around it, a pixel more on each side for the edges' smoothing.
+        const glm::ivec2 from = glm::max(glm::ivec2(glm::floor(lo)) - 2, glm::ivec2(0));
+        const glm::ivec2 to = glm::min(glm::ivec2(glm::ceil(hi)) + 2, glm::ivec2(screen));
+        if (to.x > from.x && to.y > from.y) patches_.Add({from.x, from.y, to.x - from.x, to.y - from.y});
     }
-    if (most < visible || !(most > 0)) return Change::Holds;
-    if (!bounded) return Change::Differs;
-    // Whole pixels around what moved, a pixel more on each side for the edges' smoothing.
-    const glm::ivec2 from = glm::max(glm::ivec2(glm::floor(lo)) - 2, glm::ivec2(0));
-    const glm::ivec2 to = glm::min(glm::ivec2(glm::ceil(hi)) + 2, glm::ivec2(screen));
-    if (to.x <= from.x || to.y <= from.y) return Change::Holds; // it moved off the screen
-    moved = {from.x, from.y, to.x - from.x, to.y - from.y};
+    if (!restyled && (most < visible || !(most > 0))) return Change::Holds;
+    if (patches_.count == 0) return Change::Holds; // all of it off the screen
+    // Most of the screen: drawn whole, which clears at once rather than pixel by pixel.
+    if (patches_.Pixels() * 5 > int64_t{platform::Screen::width} * platform::Screen::height * 3)
+        return Change::Differs;
     return Change::Moved;
 }
 
@@ -157,14 +221,13 @@ bool FrameRenderer::Render(std::string& error) {
     const size_t under = UnderVeil(items, size);
     // Without a veil, the look of the whole picture (the scene and every item).
     const uint64_t look = LookUnder(list, under > 0 ? under : items.size());
-    PixelRect moved;
     // Programs or the layer still to warm (below), which a picture drawn whole covers.
     const bool warmPending = target_.HasFrame() && !(ui_.Warm() && target_.LayerWarm());
     // Under a veil, against the kept layer, where movement below VisiblePixels waits; without
     // one, against the picture in the target, where any movement is drawn.
     const Change change =
-        under > 0 && target_.HasLayer() ? ChangeSinceKept(look, platform::FrameChange::VisiblePixels(), moved)
-        : under == 0 && unveiledShown_ && target_.HasFrame() && !warmPending ? ChangeSinceKept(look, 0, moved)
+        under > 0 && target_.HasLayer() ? ChangeSinceKept(look, platform::FrameChange::VisiblePixels())
+        : under == 0 && unveiledShown_ && target_.HasFrame() && !warmPending ? ChangeSinceKept(look, 0)
                                                                              : Change::Differs;
     const uint64_t whole = change != Change::Differs ? LookAbove(look, items.subspan(under)) : 0;
     // The target shows the kept layer's look (where things stood then) and these items above it,
@@ -194,45 +257,57 @@ bool FrameRenderer::Render(std::string& error) {
     bool drawn = true;
     shownValid_ = false;
     unveiledShown_ = false;
+    // The veil, a flat colour over the whole picture, is folded into the drawing of what it covers
+    // (the clear, each fragment of the scene and of the items under it) rather than blended over
+    // every pixel once more.
+    const glm::vec4 veil = under > 0 && foldVeil ? Premultiplied(items[under - 1].quad.color) : glm::vec4(0);
+    const size_t drawnUnder = under > 0 && foldVeil ? under - 1 : under;
     if (change == Change::Holds) {
         target_.RestoreLayer();
         lastUnder_ = Under::Reused;
-    } else {
-        // The veil, a flat colour over the whole picture, is folded into the drawing of what it
-        // covers (the clear, each fragment of the scene and of the items under it) rather than
-        // blended over every pixel once more.
-        const glm::vec4 veil =
-            under > 0 && foldVeil ? Premultiplied(items[under - 1].quad.color) : glm::vec4(0);
-        const size_t drawnUnder = under > 0 && foldVeil ? under - 1 : under;
-        target_.BindForDrawing();
-        if (patch) {
+    } else if (patch) {
+        // Each rectangle as the whole picture would be there: the scene (only what reaches into
+        // it), the items under the veil, kept, and the items above while they stay the same.
+        for (size_t i = 0; i < patches_.count && drawn; ++i) {
+            const PixelRect& r = patches_.rects[i];
+            target_.BindForDrawing();
             gl::Enable(GL_SCISSOR_TEST);
-            gl::Scissor(moved.x, moved.y, moved.width, moved.height);
+            gl::Scissor(r.x, r.y, r.width, r.height);
+            scene_.Draw(platform::Scene::Current(), atlas_, fontTexture_, list.billboards, veil, &r);
+            target_.Resolve();
+            if (under > 0)
+                drawn = ui_.Draw(items.first(drawnUnder), size, atlas_, fontTexture_, error, veil) &&
+                        target_.KeepLayer(error, &r);
+            if (aboveShown)
+                drawn = drawn && ui_.Draw(items.subspan(under), size, atlas_, fontTexture_, error);
         }
+        gl::Disable(GL_SCISSOR_TEST);
+        keptLook_ = look;
+        kept_.swap(now_);
+        lastUnder_ = Under::Patched;
+        if (!aboveShown) {
+            // Other items above: all of them, over all of the layer.
+            target_.RestoreLayer();
+            drawn = drawn && ui_.Draw(items.subspan(under), size, atlas_, fontTexture_, error);
+        }
+    } else {
+        target_.BindForDrawing();
         scene_.Draw(platform::Scene::Current(), atlas_, fontTexture_, list.billboards, veil);
         // The interface's shapes and glyphs smooth their own edges: drawn after the resolve, they
         // cost one sample a pixel.
         target_.Resolve();
         if (under > 0) {
             drawn = ui_.Draw(items.first(drawnUnder), size, atlas_, fontTexture_, error, veil) &&
-                    target_.KeepLayer(error, patch ? &moved : nullptr);
-            keptLook_ = look;
-            kept_.swap(now_);
-            lastUnder_ = patch ? Under::Patched : Under::DrawnAndKept;
+                    target_.KeepLayer(error);
+            lastUnder_ = Under::DrawnAndKept;
         } else {
             target_.ForgetLayer();
-            keptLook_ = look;
-            kept_.swap(now_);
-            lastUnder_ = patch ? Under::Patched : Under::Drawn;
+            lastUnder_ = Under::Drawn;
         }
-        if (patch && under > 0 && !aboveShown) {
-            // Other items above: all of them, over all of the layer.
-            gl::Disable(GL_SCISSOR_TEST);
-            target_.RestoreLayer();
-        }
+        keptLook_ = look;
+        kept_.swap(now_);
     }
-    drawn = drawn && ui_.Draw(items.subspan(under), size, atlas_, fontTexture_, error);
-    gl::Disable(GL_SCISSOR_TEST);
+    if (!patch) drawn = drawn && ui_.Draw(items.subspan(under), size, atlas_, fontTexture_, error);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (drawn) target_.MarkDrawn();
     // The same frame again (nothing moved since the layer, the same items above) is this one.

@@ -43,6 +43,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/LookDigest.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -88,12 +89,22 @@ private:
     // The look of the scene and of the first `under` items, and where the scene's things stand
     // (into now_).
     uint64_t LookUnder(const platform::DrawList& list, size_t under);
-    // How this frame's scene and items (of `look`, their places in now_) differ from the kept
-    // layer, or the picture without a veil (keptLook_, kept_): not at all, or not by `visible`
-    // pixels or more; only in where things stand (the pixels they covered then and cover now
-    // into `moved`); otherwise.
+    // How this frame's scene and items (of `look`, their things in now_) differ from the kept
+    // layer, or the picture without a veil (keptLook_, kept_): not at all, or only by things
+    // moving less than `visible` pixels; only in the looks and places of things, within patches_
+    // (the pixels they covered then and cover now); otherwise.
     enum class Change { Holds, Moved, Differs };
-    Change ChangeSinceKept(uint64_t look, float visible, PixelRect& moved) const;
+    Change ChangeSinceKept(uint64_t look, float visible);
+    // Rectangles of the frame to draw again, none overlapping another; a few at most (each
+    // draws what reaches into it), so that things far apart do not make one rectangle of all
+    // that lies between them.
+    struct Patches {
+        std::array<PixelRect, 8> rects{};
+        size_t count = 0;
+        void Add(PixelRect r);
+        int64_t Pixels() const;
+    };
+    Patches patches_;
 
     FontAtlas atlas_;
     FrameTarget target_;
@@ -109,9 +120,16 @@ private:
     bool shownValid_ = false;
     Under lastUnder_ = Under::Drawn;
     glm::mat4 viewProjection_{1};
-    // Where the scene's things stood when the layer was drawn, and stand now; kept for their room:
-    // no allocation once grown.
-    std::vector<platform::DrawnPlace> kept_, now_;
+    // A drawn thing: where it stands, its own look (a renderer's or a world label's) and whether
+    // it may draw past its bounds.
+    struct Thing {
+        platform::DrawnPlace place;
+        uint64_t look = 0;
+        bool loose = false;
+    };
+    // The things drawn in the layer (or picture), and now; kept for their room: no allocation
+    // once grown.
+    std::vector<Thing> kept_, now_;
     platform::MeshBounds meshes_;
 };
 

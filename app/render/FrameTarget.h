@@ -8,17 +8,13 @@
 #pragma once
 
 #include "app/render/Gl.h"
+#include "app/render/PixelRect.h"
 #include "app/render/RgbImage.h"
 
 #include <glm/glm.hpp>
 #include <string>
 
 namespace frontend {
-
-// Pixels of a frame, as GL counts them: from the lower left corner.
-struct PixelRect {
-    int x = 0, y = 0, width = 0, height = 0;
-};
 
 class FrameTarget {
 public:

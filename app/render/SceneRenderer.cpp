@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Label.h"
 #include "platform/render/Renderer.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 
 namespace frontend {
 namespace {
@@ -123,8 +125,10 @@ void SceneRenderer::Collect(platform::Scene& scene) {
 }
 
 void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& fontTexture,
-                         const std::vector<platform::Billboard>& billboards, glm::vec4 veil) {
+                         const std::vector<platform::Billboard>& billboards, glm::vec4 veil,
+                         const PixelRect* within) {
     ++frame_;
+    within_ = within;
     stats_ = {};
     Collect(scene);
     platform::Camera* camera = camera_;
@@ -235,6 +239,7 @@ void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& 
     gl::Disable(GL_BLEND);
     gl::FrontFace(GL_CCW);
     gl::BindVertexArray(0);
+    within_ = nullptr;
     Evict();
 }
 
@@ -256,6 +261,9 @@ void SceneRenderer::Fill(GpuMesh& gpu, const platform::Mesh& mesh, const std::ve
         v[4] = n.y;
         v[5] = n.z;
     }
+    gpu.lo = gpu.hi = positions.empty() ? glm::vec3(0) : positions.front();
+    for (const glm::vec3& p : positions)
+        gpu.lo = glm::min(gpu.lo, p), gpu.hi = glm::max(gpu.hi, p);
     gl::BindVertexArray(gpu.vao);
     gl::BindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     const auto bytes = static_cast<GLsizeiptr>(scratch_.size() * sizeof(float));
@@ -316,6 +324,7 @@ size_t SceneRenderer::DrawMesh(const platform::Renderer& renderer) {
     GpuMesh* gpu = Upload(renderer);
     if (!gpu || gpu->indexCount == 0) return 0;
     const glm::mat4 model = renderer.transform().GetLocalToWorldMatrix();
+    if (within_ && OutsideWithin(*gpu, model)) return 0;
     const glm::mat3 linear(model);
     const float det = glm::determinant(linear);
     if (std::abs(det) < 1e-12f) return 0; // flattened to nothing
@@ -333,6 +342,25 @@ size_t SceneRenderer::DrawMesh(const platform::Renderer& renderer) {
     gl::DrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.meshDraws;
     return static_cast<size_t>(gpu->indexCount);
+}
+
+bool SceneRenderer::OutsideWithin(const GpuMesh& gpu, const glm::mat4& model) const {
+    const glm::mat4 m = viewProjection_ * model;
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 p = m * glm::vec4((i & 1) ? gpu.hi.x : gpu.lo.x, (i & 2) ? gpu.hi.y : gpu.lo.y,
+                                          (i & 4) ? gpu.hi.z : gpu.lo.z, 1);
+        if (!(p.w > 1e-6f)) return false; // at or behind the eye: no bounded answer, drawn
+        const glm::vec2 ndc = glm::vec2(p) / p.w;
+        lo = glm::min(lo, ndc), hi = glm::max(hi, ndc);
+    }
+    // In pixels of the frame, a pixel of margin each side.
+    const glm::vec2 size(static_cast<float>(platform::Screen::width),
+                         static_cast<float>(platform::Screen::height));
+    const glm::vec2 from = (lo * 0.5f + 0.5f) * size - 1.0f, to = (hi * 0.5f + 0.5f) * size + 1.0f;
+    const PixelRect& r = *within_;
+    return to.x < static_cast<float>(r.x) || from.x > static_cast<float>(r.x + r.width) ||
+           to.y < static_cast<float>(r.y) || from.y > static_cast<float>(r.y + r.height);
 }
 
 void SceneRenderer::AddLabel(const platform::Label& label, FontAtlas& atlas) {

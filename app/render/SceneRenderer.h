@@ -18,6 +18,7 @@
 
 #include "app/render/FontAtlas.h"
 #include "app/render/FontTexture.h"
+#include "app/render/PixelRect.h"
 #include "app/render/ShaderProgram.h"
 
 #include "platform/core/Object.h"
@@ -51,9 +52,11 @@ public:
     // Clears to the camera's background and draws into the bound framebuffer. The camera's
     // aspect comes from platform::Screen, which must match that framebuffer. `veil`: a
     // premultiplied colour laid over the whole picture as it is drawn (background and fragments
-    // alike, as a blended full-screen quad of it would); zero for none.
+    // alike, as a blended full-screen quad of it would); zero for none. `within`: the pixels the
+    // caller's scissor lets through; meshes whose bounds reach none of them are left out.
     void Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& fontTexture,
-              const std::vector<platform::Billboard>& billboards, glm::vec4 veil = glm::vec4(0));
+              const std::vector<platform::Billboard>& billboards, glm::vec4 veil = glm::vec4(0),
+              const PixelRect* within = nullptr);
 
     // The camera the frame is drawn with: the main camera, else the first enabled one.
     static platform::Camera* ViewCamera(platform::Scene& scene);
@@ -76,6 +79,7 @@ private:
         GLsizei indexCount = 0;
         uint64_t lastUsed = 0;
         size_t vertexCapacity = 0;
+        glm::vec3 lo{0}, hi{0}; // bounds of the uploaded positions
     };
     struct Item {
         const platform::Renderer* renderer = nullptr;
@@ -96,6 +100,8 @@ private:
     void Fill(GpuMesh& gpu, const platform::Mesh& mesh, const std::vector<glm::vec3>& positions);
     // Returns the number of indices drawn.
     size_t DrawMesh(const platform::Renderer& renderer);
+    // Whether the mesh's bounds at `model` reach none of within_'s pixels.
+    bool OutsideWithin(const GpuMesh& gpu, const glm::mat4& model) const;
     // Walks the scene once: the view camera, the light, renderers and labels.
     void Collect(platform::Scene& scene);
     // Adds a label's glyphs to the pending batch; DrawLabels draws the batch. When laying the
@@ -116,6 +122,7 @@ private:
     };
 
     ShaderProgram mesh_, text_, billboard_;
+    const PixelRect* within_ = nullptr; // of the Draw under way
     MeshUniforms meshUniforms_{};
     TextUniforms textUniforms_{};
     GLint billboardViewProjection_ = -1;

@@ -468,11 +468,11 @@ TEST_F(OffscreenFixture, AVeilFoldedIntoThePictureLooksAsTheVeilBlendedOverIt) {
     list.Clear();
 }
 
-TEST_F(OffscreenFixture, APicturePatchedWhereThingsMovedLooksAsDrawnWhole) {
+TEST_F(OffscreenFixture, APicturePatchedWhereThingsChangedLooksAsDrawnWhole) {
     // Under a veil, a lit box with its number rocks and slides over a static board and beneath a
-    // translucent pane; the card above changes now and then. Drawn again only around what moved,
-    // each frame must be the very picture of drawing it all (a patch too small, a stale layer or
-    // card, or a pixel of the scissor left on would differ).
+    // translucent pane, changing colour and number now and then; the card above changes too. Drawn
+    // again only around what changed, each frame must be the very picture of drawing it all (a
+    // patch too small, a stale layer or card, or a pixel of the scissor left on would differ).
     using Under = frontend::FrameRenderer::Under;
     using platform::SpriteShape;
     std::string error;
@@ -491,6 +491,9 @@ TEST_F(OffscreenFixture, APicturePatchedWhereThingsMovedLooksAsDrawnWhole) {
     MakeMesh("Board", Quad(3), {0.8f, 0.7f, 0.5f, 1}, {0, 0, 1}, true);
     MakeMesh("Pane", Quad(0.8f), {0.2f, 0.5f, 1, 0.5f}, {0.6f, 0.4f, -1});
     auto& key = MakeMesh("Key", platform::Mesh::Box({1, 1, 0.5f}, 2), {0.9f, 0.3f, 0.2f, 1}, {0, 0, 0}, true);
+    // Far from it, another that turns: two patches, each drawing only what reaches into it.
+    auto& far = MakeMesh("Far", platform::Mesh::Box({0.6f, 0.6f, 0.3f}, 1), {0.3f, 0.8f, 0.4f, 1},
+                         {-1.6f, 2.4f, -0.2f}, true);
     GameObject& number = GameObject::Create("Number");
     number.transform().SetParent(&key.transform(), false);
     number.transform().SetLocalPosition({0, 0, -0.3f});
@@ -517,16 +520,18 @@ TEST_F(OffscreenFixture, APicturePatchedWhereThingsMovedLooksAsDrawnWhole) {
         key.transform().SetPosition({0, 0.2f * static_cast<float>(frame % 2), 0});
         render(*renderer_), render(whole);
     }
-    // Something else under the veil changes: both draw the layer whole.
+    // The number under the veil changes, the box standing still: drawn anew around it alone.
     label.text = "8";
-    render(*renderer_), render(whole);
-    EXPECT_EQ(renderer_->LastUnder(), Under::DrawnAndKept);
+    EXPECT_EQ(LargestDifference(render(*renderer_), render(whole)), 0);
+    EXPECT_EQ(renderer_->LastUnder(), Under::Patched);
 
     int patched = 0;
     for (int step = 1; step <= 12; ++step) {
         key.transform().SetPosition({0.15f * step, -0.1f * step, 0});
         key.transform().SetEulerAngles({0, 0, 4.0f * step});
+        far.transform().SetEulerAngles({0, 0, -6.0f * step});
         if (step % 4 == 0) panel({0.3f, 0.9f, 0.4f + 0.05f * step, 1});
+        if (step % 3 == 0) key.GetMaterial().color = {0.2f, 0.1f * step, 0.9f, 1}; // and its colour
         const RgbImage part = render(*renderer_);
         patched += renderer_->LastUnder() == Under::Patched;
         EXPECT_EQ(LargestDifference(part, render(whole)), 0) << "step " << step;
@@ -539,8 +544,8 @@ TEST_F(OffscreenFixture, APicturePatchedWhereThingsMovedLooksAsDrawnWhole) {
     EXPECT_EQ(LargestDifference(render(*renderer_), render(whole)), 0);
     EXPECT_EQ(renderer_->LastUnder(), Under::Unchanged);
 
-    // Without a veil the picture in the target is patched alike, for any movement at all; the
-    // interface changing draws it whole.
+    // Without a veil the picture in the target is patched alike, for any movement or change of
+    // look of a thing; the interface changing draws it whole.
     list.ui.erase(list.ui.begin() + 1, list.ui.end());
     render(*renderer_), render(whole);
     EXPECT_EQ(renderer_->LastUnder(), Under::Drawn);
@@ -548,6 +553,8 @@ TEST_F(OffscreenFixture, APicturePatchedWhereThingsMovedLooksAsDrawnWhole) {
     for (int step = 1; step <= 6; ++step) {
         key.transform().SetPosition({-0.2f * step, 0.1f * step, 0});
         key.transform().SetEulerAngles({0, 0.05f * step, -3.0f * step});
+        far.transform().SetEulerAngles({0, 0, 5.0f * step});
+        if (step == 3) label.text = "16";
         const RgbImage part = render(*renderer_);
         patched += renderer_->LastUnder() == Under::Patched;
         EXPECT_EQ(LargestDifference(part, render(whole)), 0) << "without a veil, step " << step;
