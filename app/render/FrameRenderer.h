@@ -9,16 +9,18 @@
 // the look) and nothing drawn moved by FrameChange::VisiblePixels() or more on screen since the
 // layer was drawn. An open panel then costs its own items, not the scene again (and nothing
 // while those stay the same too); keys rocking slowly under it are drawn again a few times a
-// second, as an interactive window draws them, and then only within the pixels they covered
-// and cover now (the bounds of everything that moved, old and new, on screen): the layer and the
-// picture in the target hold the rest already, so the scene, the items under the veil and, while
-// they stay the same, the items above are drawn within those pixels alone, which gives the
-// pixels of drawing them all (a scissor changes no pixel within it).
+// second, as an interactive window draws them.
 //
-// Without a veil the picture in the target is patched alike while the scene and the interface
-// look the same and only where things stand changed, for any movement at all (a still picture
-// stays as it is); a multisampled target, whose picture is resolved from another buffer each
-// frame, is drawn whole.
+// Without a veil the picture in the target is compared alike, for any movement at all (a still
+// picture stays as it is). Either way, when what changed are only the looks (a renderer's or a
+// world label's own) and places of drawn things, not the camera, the light, the particles, the
+// interface or which things are drawn, the frame is patched: drawn again only within the pixels
+// those things covered and cover now (their bounds on screen, old and new), in up to eight
+// rectangles, each with a scissor and only the meshes that reach into it; the layer and the
+// picture in the target hold the rest already, so the scene, the items under the veil and, while
+// they stay the same, the items above drawn within those pixels give the pixels of drawing them
+// all (a scissor changes no pixel within it). A patch of most of the screen, or one over a
+// multisampled target (its picture is resolved from another buffer each frame), is drawn whole.
 //
 // When the picture under the veil is drawn, the veil is not a pass of its own: out = under·(1−a)
 // + veil·a is linear, so the scene's clear is that of the veiled background and every fragment
@@ -68,8 +70,8 @@ public:
     // How the last frame came about: the scene drawn and no veil, the scene drawn and kept under
     // a veil, a kept layer used again with the items above it drawn over, or nothing drawn (the
     // target already held this very frame: the same layer, the same items above).
-    // Patched: the kept layer, or the picture without a veil, drawn again only where things moved,
-    // within the pixels around them.
+    // Patched: the kept layer, or the picture without a veil, drawn again only where things
+    // changed, within the pixels around them.
     enum class Under { Drawn, DrawnAndKept, Patched, Reused, Unchanged };
     Under LastUnder() const { return lastUnder_; }
 
