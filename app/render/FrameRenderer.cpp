@@ -74,13 +74,13 @@ bool BoundsMayFallShort(const platform::Component* drawn) {
 
 uint64_t FrameRenderer::LookUnder(const platform::DrawList& list, size_t under) {
     // What SceneRenderer reads, as FrameChange counts it, without the interface's objects (their
-    // look is the draw list's) and with each drawn thing's own look and place kept apart, in now_.
+    // look is the draw list's) and without the particles (compared one by one), with each drawn
+    // thing's own look and place kept apart, in now_.
     platform::LookHasher d;
     d.Add(platform::Screen::width), d.Add(platform::Screen::height);
     d.Add(static_cast<uint64_t>(under));
     for (size_t i = 0; i < under; ++i)
         platform::AddItemLook(d, list.ui[i]);
-    platform::AddBillboardsLook(d, list.billboards);
     now_.clear();
     viewProjection_ = glm::mat4(1);
     if (!platform::Runtime::HasCurrent()) return d.Value();
@@ -174,7 +174,20 @@ int64_t FrameRenderer::Patches::Pixels() const {
     return pixels;
 }
 
-FrameRenderer::Change FrameRenderer::ChangeSinceKept(uint64_t look, float visible) {
+namespace {
+
+bool SameBillboards(std::span<const platform::Billboard> a, std::span<const platform::Billboard> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const platform::Billboard& x, const platform::Billboard& y) {
+                          return x.position == y.position && x.size == y.size && x.color == y.color &&
+                                 x.rotation == y.rotation;
+                      });
+}
+
+} // namespace
+
+FrameRenderer::Change FrameRenderer::ChangeSinceKept(uint64_t look, float visible,
+                                                     std::span<const platform::Billboard> billboards) {
     if (look != keptLook_ || now_.size() != kept_.size()) return Change::Differs;
     const glm::vec2 screen(static_cast<float>(platform::Screen::width),
                            static_cast<float>(platform::Screen::height));
@@ -205,6 +218,24 @@ FrameRenderer::Change FrameRenderer::ChangeSinceKept(uint64_t look, float visibl
         const glm::ivec2 to = glm::min(glm::ivec2(glm::ceil(hi)) + 2, glm::ivec2(screen));
         if (to.x > from.x && to.y > from.y) patches_.Add({from.x, from.y, to.x - from.x, to.y - from.y});
     }
+    if (!SameBillboards(billboards, keptBillboards_)) {
+        // Particles, those drawn and those gone: a cube of their size around each (turned to the
+        // camera and spun in its plane, a billboard stays within it).
+        restyled = true;
+        const std::span<const platform::Billboard> kept(keptBillboards_);
+        for (const std::span<const platform::Billboard> set : {billboards, kept})
+            for (const platform::Billboard& b : set) {
+                const float r = std::abs(b.size);
+                glm::vec2 lo(screen), hi(0);
+                if (!platform::ExtendOnScreen(viewProjection_, screen, glm::mat4(1),
+                                              {b.position - glm::vec3(r), b.position + glm::vec3(r)}, lo, hi))
+                    return Change::Differs;
+                const glm::ivec2 from = glm::max(glm::ivec2(glm::floor(lo)) - 2, glm::ivec2(0));
+                const glm::ivec2 to = glm::min(glm::ivec2(glm::ceil(hi)) + 2, glm::ivec2(screen));
+                if (to.x > from.x && to.y > from.y)
+                    patches_.Add({from.x, from.y, to.x - from.x, to.y - from.y});
+            }
+    }
     if (!restyled && (most < visible || !(most > 0))) return Change::Holds;
     if (patches_.count == 0) return Change::Holds; // all of it off the screen
     // Most of the screen: drawn whole, which clears at once rather than pixel by pixel.
@@ -225,10 +256,11 @@ bool FrameRenderer::Render(std::string& error) {
     const bool warmPending = target_.HasFrame() && !(ui_.Warm() && target_.LayerWarm());
     // Under a veil, against the kept layer, where movement below VisiblePixels waits; without
     // one, against the picture in the target, where any movement is drawn.
-    const Change change =
-        under > 0 && target_.HasLayer() ? ChangeSinceKept(look, platform::FrameChange::VisiblePixels())
-        : under == 0 && unveiledShown_ && target_.HasFrame() && !warmPending ? ChangeSinceKept(look, 0)
-                                                                             : Change::Differs;
+    const Change change = under > 0 && target_.HasLayer()
+                              ? ChangeSinceKept(look, platform::FrameChange::VisiblePixels(), list.billboards)
+                          : under == 0 && unveiledShown_ && target_.HasFrame() && !warmPending
+                              ? ChangeSinceKept(look, 0, list.billboards)
+                              : Change::Differs;
     const uint64_t whole = change != Change::Differs ? LookAbove(look, items.subspan(under)) : 0;
     // The target shows the kept layer's look (where things stood then) and these items above it,
     // or, without a veil, this very picture.
@@ -284,6 +316,7 @@ bool FrameRenderer::Render(std::string& error) {
         gl::Disable(GL_SCISSOR_TEST);
         keptLook_ = look;
         kept_.swap(now_);
+        keptBillboards_.assign(list.billboards.begin(), list.billboards.end());
         lastUnder_ = Under::Patched;
         if (!aboveShown) {
             // Other items above: all of them, over all of the layer.
@@ -306,6 +339,7 @@ bool FrameRenderer::Render(std::string& error) {
         }
         keptLook_ = look;
         kept_.swap(now_);
+        keptBillboards_.assign(list.billboards.begin(), list.billboards.end());
     }
     if (!patch) drawn = drawn && ui_.Draw(items.subspan(under), size, atlas_, fontTexture_, error);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);

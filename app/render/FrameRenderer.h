@@ -13,13 +13,13 @@
 //
 // Without a veil the picture in the target is compared alike, for any movement at all (a still
 // picture stays as it is). Either way, when what changed are only the looks (a renderer's or a
-// world label's own) and places of drawn things, not the camera, the light, the particles, the
+// world label's own) and places of drawn things, and particles, not the camera, the light, the
 // interface or which things are drawn, the frame is patched: drawn again only within the pixels
-// those things covered and cover now (their bounds on screen, old and new), in up to eight
-// rectangles, each with a scissor and only the meshes that reach into it; the layer and the
-// picture in the target hold the rest already, so the scene, the items under the veil and, while
-// they stay the same, the items above drawn within those pixels give the pixels of drawing them
-// all (a scissor changes no pixel within it). A patch of most of the screen, or one over a
+// those things and particles covered and cover now (their bounds on screen, old and new), in up
+// to eight rectangles, each with a scissor and only the meshes that reach into it; the layer and
+// the picture in the target hold the rest already, so the scene, the items under the veil and,
+// while they stay the same, the items above drawn within those pixels give the pixels of drawing
+// them all (a scissor changes no pixel within it). A patch of most of the screen, or one over a
 // multisampled target (its picture is resolved from another buffer each frame), is drawn whole.
 //
 // When the picture under the veil is drawn, the veil is not a pass of its own: out = under·(1−a)
@@ -92,11 +92,11 @@ private:
     // (into now_).
     uint64_t LookUnder(const platform::DrawList& list, size_t under);
     // How this frame's scene and items (of `look`, their things in now_) differ from the kept
-    // layer, or the picture without a veil (keptLook_, kept_): not at all, or only by things
+    // layer, or the picture without a veil (keptLook_, kept_, keptBillboards_): not at all, or only by things
     // moving less than `visible` pixels; only in the looks and places of things, within patches_
     // (the pixels they covered then and cover now); otherwise.
     enum class Change { Holds, Moved, Differs };
-    Change ChangeSinceKept(uint64_t look, float visible);
+    Change ChangeSinceKept(uint64_t look, float visible, std::span<const platform::Billboard> billboards);
     // Rectangles of the frame to draw again, none overlapping another; a few at most (each
     // draws what reaches into it), so that things far apart do not make one rectangle of all
     // that lies between them.
@@ -132,6 +132,7 @@ private:
     // The things drawn in the layer (or picture), and now; kept for their room: no allocation
     // once grown.
     std::vector<Thing> kept_, now_;
+    std::vector<platform::Billboard> keptBillboards_; // the particles of the layer (or picture)
     platform::MeshBounds meshes_;
 };
 

@@ -470,9 +470,10 @@ TEST_F(OffscreenFixture, AVeilFoldedIntoThePictureLooksAsTheVeilBlendedOverIt) {
 
 TEST_F(OffscreenFixture, APicturePatchedWhereThingsChangedLooksAsDrawnWhole) {
     // Under a veil, a lit box with its number rocks and slides over a static board and beneath a
-    // translucent pane, changing colour and number now and then; the card above changes too. Drawn
-    // again only around what changed, each frame must be the very picture of drawing it all (a
-    // patch too small, a stale layer or card, or a pixel of the scissor left on would differ).
+    // translucent pane, changing colour and number now and then, beside drifting particles; the
+    // card above changes too. Drawn again only around what changed, each frame must be the very
+    // picture of drawing it all (a patch too small, a stale layer or card, or a pixel of the
+    // scissor left on would differ).
     using Under = frontend::FrameRenderer::Under;
     using platform::SpriteShape;
     std::string error;
@@ -514,6 +515,19 @@ TEST_F(OffscreenFixture, APicturePatchedWhereThingsChangedLooksAsDrawnWhole) {
         list.AddQuad(Box({0, 0}, {300, 400}, {0.1f, 0.08f, 0.3f, 0.6f}, SpriteShape::Rect)); // the veil
         list.AddQuad(Box({40, 30}, {260, 120}, card, SpriteShape::RoundedRect, 20, 12));
     };
+    // Particles drifting, now and then none: drawn anew where they were and are.
+    auto sparks = [&](int step) {
+        list.billboards.clear();
+        if (step % 5 == 0) return;
+        platform::Billboard spark;
+        spark.position = {1.2f - 0.2f * step, -1.5f, -1.5f};
+        spark.size = 0.5f;
+        spark.color = {1, 0.7f, 0.2f, 0.9f};
+        spark.rotation = 10.0f * step;
+        list.billboards.push_back(spark);
+        list.billboards.push_back(spark);
+        list.billboards.back().position.y += 0.6f;
+    };
     panel({1, 0.97f, 0.92f, 1});
     // Past the warming of programs and layer, which frames that draw something do.
     for (int frame = 0; frame < 100 && !(renderer_->Ui().Warm() && whole.Ui().Warm()); ++frame) {
@@ -532,6 +546,7 @@ TEST_F(OffscreenFixture, APicturePatchedWhereThingsChangedLooksAsDrawnWhole) {
         far.transform().SetEulerAngles({0, 0, -6.0f * step});
         if (step % 4 == 0) panel({0.3f, 0.9f, 0.4f + 0.05f * step, 1});
         if (step % 3 == 0) key.GetMaterial().color = {0.2f, 0.1f * step, 0.9f, 1}; // and its colour
+        sparks(step);
         const RgbImage part = render(*renderer_);
         patched += renderer_->LastUnder() == Under::Patched;
         EXPECT_EQ(LargestDifference(part, render(whole)), 0) << "step " << step;
@@ -555,6 +570,7 @@ TEST_F(OffscreenFixture, APicturePatchedWhereThingsChangedLooksAsDrawnWhole) {
         key.transform().SetEulerAngles({0, 0.05f * step, -3.0f * step});
         far.transform().SetEulerAngles({0, 0, 5.0f * step});
         if (step == 3) label.text = "16";
+        sparks(step);
         const RgbImage part = render(*renderer_);
         patched += renderer_->LastUnder() == Under::Patched;
         EXPECT_EQ(LargestDifference(part, render(whole)), 0) << "without a veil, step " << step;
