@@ -188,35 +188,55 @@ bool SameBillboards(std::span<const platform::Billboard> a, std::span<const plat
 
 FrameRenderer::Change FrameRenderer::ChangeSinceKept(uint64_t look, float visible,
                                                      std::span<const platform::Billboard> billboards) {
-    if (look != keptLook_ || now_.size() != kept_.size()) return Change::Differs;
+    if (look != keptLook_) return Change::Differs;
     const glm::vec2 screen(static_cast<float>(platform::Screen::width),
                            static_cast<float>(platform::Screen::height));
-    float most = 0;
-    bool restyled = false;
     patches_.count = 0;
-    for (size_t k = 0; k < now_.size(); ++k) {
-        const Thing& a = now_[k];
-        const Thing& b = kept_[k];
-        if (a.place.drawn != b.place.drawn) return Change::Differs;
-        if (a.look != b.look) {
-            restyled = true; // drawn anew wherever it was or is, however little it moved
-        } else if (a.place.world != b.place.world) {
-            const float by = platform::MovedOnScreen(viewProjection_, screen / 2.0f, a.place.world,
-                                                     b.place.world, a.place.bounds);
-            if (!(by >= 0)) return Change::Differs; // not a number: no place to patch
-            most = std::max(most, by);
-        } else {
-            continue;
-        }
+    // Adds the whole pixels around what a world matrix puts `bounds` at, a pixel more on each side
+    // for the edges' smoothing; false when there is no bounded answer.
+    auto cover = [&](const glm::mat4& world, const platform::DrawnBounds& bounds) {
         glm::vec2 lo(screen), hi(0);
-        if (a.loose || b.loose ||
-            !platform::ExtendOnScreen(viewProjection_, screen, a.place.world, a.place.bounds, lo, hi) ||
-            !platform::ExtendOnScreen(viewProjection_, screen, b.place.world, b.place.bounds, lo, hi))
-            return Change::Differs;
-        // Whole pixels around it, a pixel more on each side for the edges' smoothing.
+        if (!platform::ExtendOnScreen(viewProjection_, screen, world, bounds, lo, hi)) return false;
         const glm::ivec2 from = glm::max(glm::ivec2(glm::floor(lo)) - 2, glm::ivec2(0));
         const glm::ivec2 to = glm::min(glm::ivec2(glm::ceil(hi)) + 2, glm::ivec2(screen));
         if (to.x > from.x && to.y > from.y) patches_.Add({from.x, from.y, to.x - from.x, to.y - from.y});
+        return true;
+    };
+    auto coverThing = [&](const Thing& t) { return !t.loose && cover(t.place.world, t.place.bounds); };
+    float most = 0;
+    bool restyled = false;
+    // Both lists follow the scene's order: a thing in one and not the other came or went.
+    constexpr size_t kLookAhead = 16;
+    for (size_t i = 0, j = 0; i < now_.size() || j < kept_.size();) {
+        if (i < now_.size() && j < kept_.size() && now_[i].place.drawn == kept_[j].place.drawn) {
+            const Thing& a = now_[i++];
+            const Thing& b = kept_[j++];
+            if (a.look != b.look) {
+                restyled = true; // drawn anew wherever it was or is, however little it moved
+            } else if (a.place.world != b.place.world) {
+                const float by = platform::MovedOnScreen(viewProjection_, screen / 2.0f, a.place.world,
+                                                         b.place.world, a.place.bounds);
+                if (!(by >= 0)) return Change::Differs; // not a number: no place to patch
+                most = std::max(most, by);
+            } else {
+                continue;
+            }
+            if (!coverThing(a) || !coverThing(b)) return Change::Differs;
+            continue;
+        }
+        restyled = true;
+        size_t found = j;
+        if (i < now_.size())
+            for (size_t d = 1; d <= kLookAhead && j + d < kept_.size() && found == j; ++d)
+                if (kept_[j + d].place.drawn == now_[i].place.drawn) found = j + d;
+        if (found > j) {
+            for (; j < found; ++j) // gone
+                if (!coverThing(kept_[j])) return Change::Differs;
+        } else if (i < now_.size()) {
+            if (!coverThing(now_[i++])) return Change::Differs; // came
+        } else if (!coverThing(kept_[j++])) {
+            return Change::Differs; // gone
+        }
     }
     if (!SameBillboards(billboards, keptBillboards_)) {
         // Particles, those drawn and those gone: a cube of their size around each (turned to the
@@ -226,14 +246,8 @@ FrameRenderer::Change FrameRenderer::ChangeSinceKept(uint64_t look, float visibl
         for (const std::span<const platform::Billboard> set : {billboards, kept})
             for (const platform::Billboard& b : set) {
                 const float r = std::abs(b.size);
-                glm::vec2 lo(screen), hi(0);
-                if (!platform::ExtendOnScreen(viewProjection_, screen, glm::mat4(1),
-                                              {b.position - glm::vec3(r), b.position + glm::vec3(r)}, lo, hi))
+                if (!cover(glm::mat4(1), {b.position - glm::vec3(r), b.position + glm::vec3(r)}))
                     return Change::Differs;
-                const glm::ivec2 from = glm::max(glm::ivec2(glm::floor(lo)) - 2, glm::ivec2(0));
-                const glm::ivec2 to = glm::min(glm::ivec2(glm::ceil(hi)) + 2, glm::ivec2(screen));
-                if (to.x > from.x && to.y > from.y)
-                    patches_.Add({from.x, from.y, to.x - from.x, to.y - from.y});
             }
     }
     if (!restyled && (most < visible || !(most > 0))) return Change::Holds;

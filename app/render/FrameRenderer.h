@@ -13,8 +13,8 @@
 //
 // Without a veil the picture in the target is compared alike, for any movement at all (a still
 // picture stays as it is). Either way, when what changed are only the looks (a renderer's or a
-// world label's own) and places of drawn things, and particles, not the camera, the light, the
-// interface or which things are drawn, the frame is patched: drawn again only within the pixels
+// world label's own) and places of drawn things, things coming or going, and particles, not the
+// camera, the light or the interface, the frame is patched: drawn again only within the pixels
 // those things and particles covered and cover now (their bounds on screen, old and new), in up
 // to eight rectangles, each with a scissor and only the meshes that reach into it; the layer and
 // the picture in the target hold the rest already, so the scene, the items under the veil and,

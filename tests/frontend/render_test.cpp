@@ -470,10 +470,10 @@ TEST_F(OffscreenFixture, AVeilFoldedIntoThePictureLooksAsTheVeilBlendedOverIt) {
 
 TEST_F(OffscreenFixture, APicturePatchedWhereThingsChangedLooksAsDrawnWhole) {
     // Under a veil, a lit box with its number rocks and slides over a static board and beneath a
-    // translucent pane, changing colour and number now and then, beside drifting particles; the
-    // card above changes too. Drawn again only around what changed, each frame must be the very
-    // picture of drawing it all (a patch too small, a stale layer or card, or a pixel of the
-    // scissor left on would differ).
+    // translucent pane, changing colour and number now and then, beside drifting particles and
+    // another box that goes and comes back; the card above changes too. Drawn again only around what changed,
+    // each frame must be the very picture of drawing it all (a patch too small, a stale layer or card, or a
+    // pixel of the scissor left on would differ).
     using Under = frontend::FrameRenderer::Under;
     using platform::SpriteShape;
     std::string error;
@@ -544,6 +544,7 @@ TEST_F(OffscreenFixture, APicturePatchedWhereThingsChangedLooksAsDrawnWhole) {
         key.transform().SetPosition({0.15f * step, -0.1f * step, 0});
         key.transform().SetEulerAngles({0, 0, 4.0f * step});
         far.transform().SetEulerAngles({0, 0, -6.0f * step});
+        far.gameObject().SetActive(step % 5 != 2); // gone for a frame, then back
         if (step % 4 == 0) panel({0.3f, 0.9f, 0.4f + 0.05f * step, 1});
         if (step % 3 == 0) key.GetMaterial().color = {0.2f, 0.1f * step, 0.9f, 1}; // and its colour
         sparks(step);
@@ -569,6 +570,7 @@ TEST_F(OffscreenFixture, APicturePatchedWhereThingsChangedLooksAsDrawnWhole) {
         key.transform().SetPosition({-0.2f * step, 0.1f * step, 0});
         key.transform().SetEulerAngles({0, 0.05f * step, -3.0f * step});
         far.transform().SetEulerAngles({0, 0, 5.0f * step});
+        far.gameObject().SetActive(step != 4);
         if (step == 3) label.text = "16";
         sparks(step);
         const RgbImage part = render(*renderer_);
