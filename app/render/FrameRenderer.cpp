@@ -174,17 +174,12 @@ int64_t FrameRenderer::Patches::Pixels() const {
     return pixels;
 }
 
-namespace {
-
-bool SameBillboards(std::span<const platform::Billboard> a, std::span<const platform::Billboard> b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const platform::Billboard& x, const platform::Billboard& y) {
-                          return x.position == y.position && x.size == y.size && x.color == y.color &&
-                                 x.rotation == y.rotation;
-                      });
+void FrameRenderer::KeepBillboards(const std::vector<platform::Billboard>& billboards) {
+    keptBillboards_.assign(billboards.begin(), billboards.end());
+    platform::LookHasher d;
+    platform::AddBillboardsLook(d, billboards);
+    keptBillboardsLook_ = d.Value();
 }
-
-} // namespace
 
 FrameRenderer::Change FrameRenderer::ChangeSinceKept(uint64_t look, float visible,
                                                      std::span<const platform::Billboard> billboards) {
@@ -238,7 +233,9 @@ FrameRenderer::Change FrameRenderer::ChangeSinceKept(uint64_t look, float visibl
             return Change::Differs; // gone
         }
     }
-    if (!SameBillboards(billboards, keptBillboards_)) {
+    platform::LookHasher particles;
+    platform::AddBillboardsLook(particles, billboards);
+    if (particles.Value() != keptBillboardsLook_) {
         // Particles, those drawn and those gone: a cube of their size around each (turned to the
         // camera and spun in its plane, a billboard stays within it).
         restyled = true;
@@ -330,7 +327,7 @@ bool FrameRenderer::Render(std::string& error) {
         gl::Disable(GL_SCISSOR_TEST);
         keptLook_ = look;
         kept_.swap(now_);
-        keptBillboards_.assign(list.billboards.begin(), list.billboards.end());
+        KeepBillboards(list.billboards);
         lastUnder_ = Under::Patched;
         if (!aboveShown) {
             // Other items above: all of them, over all of the layer.
@@ -353,7 +350,7 @@ bool FrameRenderer::Render(std::string& error) {
         }
         keptLook_ = look;
         kept_.swap(now_);
-        keptBillboards_.assign(list.billboards.begin(), list.billboards.end());
+        KeepBillboards(list.billboards);
     }
     if (!patch) drawn = drawn && ui_.Draw(items.subspan(under), size, atlas_, fontTexture_, error);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);

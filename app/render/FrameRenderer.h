@@ -92,9 +92,9 @@ private:
     // (into now_).
     uint64_t LookUnder(const platform::DrawList& list, size_t under);
     // How this frame's scene and items (of `look`, their things in now_) differ from the kept
-    // layer, or the picture without a veil (keptLook_, kept_, keptBillboards_): not at all, or only by things
-    // moving less than `visible` pixels; only in the looks and places of things, within patches_
-    // (the pixels they covered then and cover now); otherwise.
+    // layer, or the picture without a veil (keptLook_, kept_, keptBillboards_): not at all, or
+    // only by things moving less than `visible` pixels; only in the looks and places of things
+    // and particles, within patches_ (the pixels they covered then and cover now); otherwise.
     enum class Change { Holds, Moved, Differs };
     Change ChangeSinceKept(uint64_t look, float visible, std::span<const platform::Billboard> billboards);
     // Rectangles of the frame to draw again, none overlapping another; a few at most (each
@@ -107,6 +107,8 @@ private:
         int64_t Pixels() const;
     };
     Patches patches_;
+    // Keeps this frame's particles as the layer's (or picture's).
+    void KeepBillboards(const std::vector<platform::Billboard>& billboards);
 
     FontAtlas atlas_;
     FrameTarget target_;
@@ -132,7 +134,9 @@ private:
     // The things drawn in the layer (or picture), and now; kept for their room: no allocation
     // once grown.
     std::vector<Thing> kept_, now_;
-    std::vector<platform::Billboard> keptBillboards_; // the particles of the layer (or picture)
+    // The particles of the layer (or picture), and their look.
+    std::vector<platform::Billboard> keptBillboards_;
+    uint64_t keptBillboardsLook_ = 0;
     platform::MeshBounds meshes_;
 };
 

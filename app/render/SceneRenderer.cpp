@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Label.h"
+#include "platform/render/LookDigest.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/RectTransform.h"
 
@@ -345,22 +346,15 @@ size_t SceneRenderer::DrawMesh(const platform::Renderer& renderer) {
 }
 
 bool SceneRenderer::OutsideWithin(const GpuMesh& gpu, const glm::mat4& model) const {
-    const glm::mat4 m = viewProjection_ * model;
+    const glm::vec2 screen(static_cast<float>(platform::Screen::width),
+                           static_cast<float>(platform::Screen::height));
     glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-    for (int i = 0; i < 8; ++i) {
-        const glm::vec4 p = m * glm::vec4((i & 1) ? gpu.hi.x : gpu.lo.x, (i & 2) ? gpu.hi.y : gpu.lo.y,
-                                          (i & 4) ? gpu.hi.z : gpu.lo.z, 1);
-        if (!(p.w > 1e-6f)) return false; // at or behind the eye: no bounded answer, drawn
-        const glm::vec2 ndc = glm::vec2(p) / p.w;
-        lo = glm::min(lo, ndc), hi = glm::max(hi, ndc);
-    }
-    // In pixels of the frame, a pixel of margin each side.
-    const glm::vec2 size(static_cast<float>(platform::Screen::width),
-                         static_cast<float>(platform::Screen::height));
-    const glm::vec2 from = (lo * 0.5f + 0.5f) * size - 1.0f, to = (hi * 0.5f + 0.5f) * size + 1.0f;
+    // At or behind the eye: no bounded answer, drawn.
+    if (!platform::ExtendOnScreen(viewProjection_, screen, model, {gpu.lo, gpu.hi}, lo, hi)) return false;
+    // A pixel of margin each side.
     const PixelRect& r = *within_;
-    return to.x < static_cast<float>(r.x) || from.x > static_cast<float>(r.x + r.width) ||
-           to.y < static_cast<float>(r.y) || from.y > static_cast<float>(r.y + r.height);
+    return hi.x + 1 < static_cast<float>(r.x) || lo.x - 1 > static_cast<float>(r.x + r.width) ||
+           hi.y + 1 < static_cast<float>(r.y) || lo.y - 1 > static_cast<float>(r.y + r.height);
 }
 
 void SceneRenderer::AddLabel(const platform::Label& label, FontAtlas& atlas) {

@@ -315,6 +315,17 @@ platform::UiQuad Box(glm::vec2 min, glm::vec2 max, Color color, platform::Sprite
     return q;
 }
 
+// A line of interface text, "HUD", in the box from `min` to `max`.
+platform::UiText Hud(glm::vec2 min, glm::vec2 max) {
+    platform::UiText t;
+    t.min = min;
+    t.max = max;
+    t.text = "HUD";
+    t.pixelSize = 40;
+    t.color = {1, 1, 0.5f, 1};
+    return t;
+}
+
 int LargestDifference(const RgbImage& a, const RgbImage& b) {
     int most = 0;
     for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
@@ -442,13 +453,7 @@ TEST_F(OffscreenFixture, AVeilFoldedIntoThePictureLooksAsTheVeilBlendedOverIt) {
         list.billboards.push_back(dot);
         list.AddQuad(Box({10, 340}, {140, 390}, {0.9f, 0.2f, 0.3f, 0.7f}, SpriteShape::RoundedRect, 10, 6, 3,
                          {1, 1, 1, 1}));
-        platform::UiText hud;
-        hud.min = {160, 340};
-        hud.max = {290, 390};
-        hud.text = "HUD";
-        hud.pixelSize = 40;
-        hud.color = {1, 1, 0.5f, 1};
-        list.AddText(hud);
+        list.AddText(Hud({160, 340}, {290, 390}));
         list.AddQuad(Box({0, 0}, {300, 400}, veil, SpriteShape::Rect)); // the veil
         list.AddQuad(Box({40, 60}, {260, 200}, {1, 0.97f, 0.92f, 1}, SpriteShape::RoundedRect, 20, 12));
     };
@@ -505,13 +510,7 @@ TEST_F(OffscreenFixture, APicturePatchedWhereThingsChangedLooksAsDrawnWhole) {
     platform::DrawList& list = platform::DrawList::Frame();
     auto panel = [&](Color card) {
         list.Clear();
-        platform::UiText hud;
-        hud.min = {20, 340};
-        hud.max = {280, 390};
-        hud.text = "HUD";
-        hud.pixelSize = 40;
-        hud.color = {1, 1, 0.5f, 1};
-        list.AddText(hud);
+        list.AddText(Hud({20, 340}, {280, 390}));
         list.AddQuad(Box({0, 0}, {300, 400}, {0.1f, 0.08f, 0.3f, 0.6f}, SpriteShape::Rect)); // the veil
         list.AddQuad(Box({40, 30}, {260, 120}, card, SpriteShape::RoundedRect, 20, 12));
     };
