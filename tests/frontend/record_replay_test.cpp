@@ -63,7 +63,9 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessToTheSameBoard) {
     }
     const std::string d = dir.Path();
     // Clicks on keys of the board (the grid of the first level at 540x1170), a developer's key
-    // (M: money), and a click off the board; a pause after each lets frames pass.
+    // (M: money), and a click off the board. After each the driver waits until the game has played
+    // 40 frames more (a dump the test asks for once it sees the step made), so a slow machine's
+    // frames, not its seconds, set the pace: a key sent to a ring has landed before the next click.
     {
         std::ofstream driver(dir / "drive.sh");
         driver << R"(#!/bin/sh
@@ -74,20 +76,24 @@ for i in $(seq 1 300); do
   sleep 0.1
 done
 [ -n "$window" ] || { echo "no window" >&2; exit 3; }
-touch "$1/window"
-while [ ! -e "$1/go" ]; do sleep 0.05; done
+step() {
+  touch "$1/made-$2"
+  for i in $(seq 1 1200); do [ -e "$1/played-$2" ] && return 0; sleep 0.05; done
+  echo "the game did not play on after step $2" >&2; exit 4
+}
+step "$1" 0
 xdotool mousemove --window "$window" 238 760 click 1
-sleep 0.4
+step "$1" 1
 xdotool mousemove --window "$window" 302 830 click 1
-sleep 0.4
+step "$1" 2
 xdotool windowfocus "$window"
 sleep 0.2
 xdotool key m
-sleep 0.4
+step "$1" 3
 xdotool mousemove --window "$window" 174 890 click 1
-sleep 0.4
+step "$1" 4
 xdotool mousemove --window "$window" 500 560 click 1
-sleep 0.4
+step "$1" 5
 touch "$1/done"
 )";
     }
@@ -97,11 +103,14 @@ touch "$1/done"
                                 (dir / "window-data") + " --record " + recording + " --script -";
     ChildRun window(underXvfb({"sh", "-c", command}),
                     {"-DISPLAY", "-KEYRINGS_ASSETS", test_support::kLeakSuppressions}, d, true);
-    ASSERT_TRUE(WaitFor(dir / "window", 60)) << "the window did not appear";
-    window.Send("wait 20\n");
-    std::ofstream(dir / "go").put('\n');
-    ASSERT_TRUE(WaitFor(dir / "done", 60)) << "the clicks were not made";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Step 0 is the window found; the game plays 20 frames before the first click.
+    for (int step = 0; step <= 5; ++step) {
+        const std::string n = std::to_string(step);
+        ASSERT_TRUE(WaitFor(dir / ("made-" + n), 60))
+            << (step == 0 ? "the window did not appear" : "step " + n + " was not made");
+        window.Send((step == 0 ? "wait 20\ndump " : "wait 40\ndump ") + (dir / ("played-" + n)) + "\n");
+    }
+    ASSERT_TRUE(WaitFor(dir / "done", 60)) << "the game did not play on after the clicks";
     window.Send("wait 30\ndump " + (dir / "state.json") + "\nquit\n");
     const ChildResult session = window.Wait(120);
     ASSERT_EQ(session.exitCode, 0) << session.err;
