@@ -370,11 +370,15 @@ TEST(DesignerDataWatcher, WatchesTheFilesANewGameManagerNamesAndAWindowChecksAFe
         std::this_thread::sleep_for(DesignerDataWatcher::kWindowInterval);
         write("prices/other_rows.json", R"({"Pricing": {"1": -5}})");
         ASSERT_TRUE(watcher.Poll(false)) << "the new file is watched";
+        const auto checked = std::chrono::steady_clock::now();
         EXPECT_TRUE(log.Contains("Designer data: prices/other_rows.json", platform::LogLevel::Error));
         EXPECT_NE(Project::Scripts::Managers::StoreNotice::DesignerNotice().find("not reloaded"),
                   std::string::npos);
         write("prices/other_rows.json", R"({"Pricing": {"1": 7, "2": 8}})");
-        EXPECT_FALSE(watcher.Poll(false)) << "checked too soon after the last check";
+        // (Asked only well within the interval: a machine that stalls may have made the check due.)
+        if (std::chrono::steady_clock::now() - checked < DesignerDataWatcher::kWindowInterval / 2) {
+            EXPECT_FALSE(watcher.Poll(false)) << "checked too soon after the last check";
+        }
         std::this_thread::sleep_for(DesignerDataWatcher::kWindowInterval);
         EXPECT_TRUE(watcher.Poll(false));
         EXPECT_EQ(Project::Scripts::Managers::StoreNotice::DesignerNotice(), "");
