@@ -310,13 +310,15 @@ bool FrameRenderer::Render(std::string& error) {
         lastUnder_ = Under::Reused;
     } else if (patch) {
         // Each rectangle as the whole picture would be there: the scene (only what reaches into
-        // it), the items under the veil, kept, and the items above while they stay the same.
+        // it), the items under the veil, kept, and the items above while they stay the same. The
+        // scene is walked, sorted and laid out once for them all.
+        scene_.Prepare(platform::Scene::Current(), atlas_, fontTexture_, list.billboards, veil);
         for (size_t i = 0; i < patches_.count && drawn; ++i) {
             const PixelRect& r = patches_.rects[i];
             target_.BindForDrawing();
             gl::Enable(GL_SCISSOR_TEST);
             gl::Scissor(r.x, r.y, r.width, r.height);
-            scene_.Draw(platform::Scene::Current(), atlas_, fontTexture_, list.billboards, veil, &r);
+            scene_.DrawWithin(r, atlas_, fontTexture_);
             target_.Resolve();
             if (under > 0)
                 drawn = ui_.Draw(items.first(drawnUnder), size, atlas_, fontTexture_, error, veil) &&

@@ -103,6 +103,8 @@ void SceneRenderer::Collect(platform::Scene& scene) {
     if (opaque_.capacity() < room) opaque_.reserve(room);
     if (blended_.capacity() < room) blended_.reserve(room);
     if (batched_.capacity() < room) batched_.reserve(room);
+    if (labelStarts_.capacity() < room) labelStarts_.reserve(room);
+    if (steps_.capacity() < room) steps_.reserve(room);
     platform::Camera* firstCamera = nullptr;
     for (const auto& object : scene.Objects()) {
         if (object->IsDestroyed() || !object->activeInHierarchy()) continue;
@@ -126,33 +128,38 @@ void SceneRenderer::Collect(platform::Scene& scene) {
 }
 
 void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& fontTexture,
-                         const std::vector<platform::Billboard>& billboards, glm::vec4 veil,
-                         const PixelRect* within) {
+                         const std::vector<platform::Billboard>& billboards, glm::vec4 veil) {
+    Prepare(scene, atlas, fontTexture, billboards, veil);
+    DrawPrepared(nullptr, atlas, fontTexture);
+}
+
+void SceneRenderer::DrawWithin(const PixelRect& within, FontAtlas& atlas, FontTexture& fontTexture) {
+    DrawPrepared(&within, atlas, fontTexture);
+}
+
+void SceneRenderer::Prepare(platform::Scene& scene, FontAtlas& atlas, FontTexture& fontTexture,
+                            const std::vector<platform::Billboard>& billboards, glm::vec4 veil) {
     ++frame_;
-    within_ = within;
     stats_ = {};
     Collect(scene);
-    platform::Camera* camera = camera_;
+    const platform::Camera* camera = camera_;
     const platform::Color background =
         camera ? camera->backgroundColor : platform::Color(0.1f, 0.1f, 0.15f, 1);
     // The background under the veil as the fragments' programs fold it (Shaders.h).
-    const glm::vec3 clear =
-        glm::vec3(background.r, background.g, background.b) * (1 - veil.a) + glm::vec3(veil);
-    gl::ClearColor(clear.r, clear.g, clear.b, 1);
-    gl::ClearDepthf(1);
-    gl::DepthMask(GL_TRUE);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!camera) {
-        Evict();
-        return;
-    }
+    clear_ = glm::vec3(background.r, background.g, background.b) * (1 - veil.a) + glm::vec3(veil);
+    opaque_.clear();
+    blended_.clear();
+    steps_.clear();
+    labelVertices_.clear();
+    batched_.clear();
+    labelStarts_.clear();
+    billboardVertices_ = 0;
+    if (!camera) return Evict();
     const glm::mat4 view = camera->ViewMatrix();
     viewProjection_ = camera->ProjectionMatrix() * view;
     cameraPosition_ = camera->transform().GetPosition();
     auto viewDepth = [&](const glm::vec3& world) { return -(view * glm::vec4(world, 1)).z; };
 
-    opaque_.clear();
-    blended_.clear();
     uint32_t order = 0;
     for (const platform::Renderer* r : renderers_) {
         if (!r->enabled() || !r->mesh || r->mesh->indices.empty()) continue;
@@ -174,6 +181,25 @@ void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& 
     // Nearest opaque first, so that what they hide fails the depth test before it is shaded.
     std::sort(opaque_.begin(), opaque_.end(), NearerFirst<Item>);
     std::sort(blended_.begin(), blended_.end(), FartherFirst<Item>);
+    // The blended in that order: meshes, and runs of labels between them, whose glyphs are laid
+    // out here once and uploaded together.
+    uint32_t runFrom = 0;
+    auto closeRun = [&] {
+        const auto count = static_cast<uint32_t>(batched_.size());
+        if (count > runFrom) steps_.push_back({nullptr, runFrom, count});
+        runFrom = count;
+    };
+    for (const Item& item : blended_) {
+        if (item.renderer) {
+            closeRun();
+            steps_.push_back({item.renderer, 0, 0});
+        } else {
+            AddLabel(*item.label, atlas);
+        }
+    }
+    closeRun();
+    UploadLabels(atlas, fontTexture);
+    PrepareBillboards(billboards, view);
 
     glm::vec3 lightDirection = kDefaultLightDirection;
     glm::vec3 lightColor(1.0f, 0.97f, 0.92f);
@@ -183,9 +209,9 @@ void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& 
         lightColor = glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
         ambient = {light->ambient.r, light->ambient.g, light->ambient.b};
     }
-
     billboard_.Use();
     gl::Uniform4f(veilUniforms_[2], veil.r, veil.g, veil.b, veil.a);
+    gl::UniformMatrix4fv(billboardViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection_));
     mesh_.Use();
     gl::Uniform4f(veilUniforms_[0], veil.r, veil.g, veil.b, veil.a);
     gl::UniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
@@ -198,7 +224,21 @@ void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& 
     gl::UniformMatrix4fv(textUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
     gl::Uniform1i(textUniforms_.atlas, 0);
     gl::Uniform1f(textUniforms_.edge, FontAtlas::kEdgeValue);
+    Evict();
+}
 
+void SceneRenderer::DrawPrepared(const PixelRect* within, FontAtlas& atlas, FontTexture& fontTexture) {
+    gl::ClearColor(clear_.r, clear_.g, clear_.b, 1);
+    gl::ClearDepthf(1);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera_) return;
+    // Drawing between two rectangles may have added glyphs that rebuilt the atlas.
+    if (atlas.Generation() != labelsGeneration_) {
+        LayLabelsAgain(atlas);
+        UploadLabels(atlas, fontTexture);
+    }
+    within_ = within;
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::Enable(GL_CULL_FACE);
@@ -220,19 +260,15 @@ void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& 
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
-    labelVertices_.clear();
-    batched_.clear();
-    for (const Item& item : blended_) {
-        if (item.renderer) {
-            DrawLabels(atlas, fontTexture); // the labels behind it first
+    for (const Step& step : steps_) {
+        if (step.renderer) {
             mesh_.Use();
-            DrawMesh(*item.renderer);
+            DrawMesh(*step.renderer);
         } else {
-            AddLabel(*item.label, atlas);
+            DrawLabels(step, fontTexture);
         }
     }
-    DrawLabels(atlas, fontTexture);
-    DrawBillboards(billboards, view);
+    DrawBillboards();
 
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_DEPTH_TEST);
@@ -241,7 +277,6 @@ void SceneRenderer::Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& 
     gl::FrontFace(GL_CCW);
     gl::BindVertexArray(0);
     within_ = nullptr;
-    Evict();
 }
 
 void SceneRenderer::Fill(GpuMesh& gpu, const platform::Mesh& mesh, const std::vector<glm::vec3>& positions) {
@@ -314,6 +349,7 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const platform::Renderer& renderer
             positions[i] += deltas[i] * k;
     }
     GpuMesh& gpu = skinned_[KeyOf(renderer.GetInstanceId())];
+    if (gpu.vao && gpu.mesh == renderer.mesh && gpu.lastUsed == frame_) return &gpu; // deformed this frame
     if (gpu.mesh != renderer.mesh) gpu.version = 0; // another mesh now: indices again
     Fill(gpu, mesh, positions);
     gpu.mesh = renderer.mesh;
@@ -359,15 +395,32 @@ bool SceneRenderer::OutsideWithin(const GpuMesh& gpu, const glm::mat4& model) co
 
 void SceneRenderer::AddLabel(const platform::Label& label, FontAtlas& atlas) {
     batched_.push_back(&label);
-    uint32_t generation = atlas.Generation();
+    labelStarts_.push_back(static_cast<GLint>(labelVertices_.size()));
+    const uint32_t generation = atlas.Generation();
     AppendGlyphs(label, atlas);
+    if (generation != atlas.Generation()) LayLabelsAgain(atlas);
+}
+
+void SceneRenderer::LayLabelsAgain(FontAtlas& atlas) {
     // Each rebuild makes room for more characters, so this ends; in practice it runs once.
-    while (generation != atlas.Generation()) {
+    for (uint32_t generation = 0; generation != atlas.Generation();) {
         generation = atlas.Generation();
         labelVertices_.clear();
-        for (const platform::Label* again : batched_)
-            AppendGlyphs(*again, atlas);
+        stats_.labels = 0;
+        for (size_t i = 0; i < batched_.size(); ++i) {
+            labelStarts_[i] = static_cast<GLint>(labelVertices_.size());
+            AppendGlyphs(*batched_[i], atlas);
+        }
     }
+}
+
+void SceneRenderer::UploadLabels(FontAtlas& atlas, FontTexture& fontTexture) {
+    labelsGeneration_ = atlas.Generation();
+    if (labelVertices_.empty()) return;
+    fontTexture.Sync(atlas); // glyphs the layouts added
+    gl::BindBuffer(GL_ARRAY_BUFFER, textVbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(labelVertices_.size() * sizeof(LabelVertex)),
+                   labelVertices_.data(), GL_STREAM_DRAW);
 }
 
 void SceneRenderer::AppendGlyphs(const platform::Label& label, FontAtlas& atlas) {
@@ -411,9 +464,11 @@ void SceneRenderer::AppendGlyphs(const platform::Label& label, FontAtlas& atlas)
     }
 }
 
-void SceneRenderer::DrawLabels(FontAtlas& atlas, FontTexture& fontTexture) {
-    if (labelVertices_.empty()) return batched_.clear();
-    fontTexture.Sync(atlas); // glyphs the batch's layouts added
+void SceneRenderer::DrawLabels(const Step& run, FontTexture& fontTexture) {
+    const GLint first = labelStarts_[run.from];
+    const GLint last =
+        run.to < labelStarts_.size() ? labelStarts_[run.to] : static_cast<GLint>(labelVertices_.size());
+    if (last <= first) return;
     text_.Use();
     fontTexture.Bind();
     gl::Disable(GL_CULL_FACE);
@@ -421,19 +476,14 @@ void SceneRenderer::DrawLabels(FontAtlas& atlas, FontTexture& fontTexture) {
     gl::Enable(GL_POLYGON_OFFSET_FILL);
     gl::PolygonOffset(-1, -4);
     gl::BindVertexArray(textVao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, textVbo_);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(labelVertices_.size() * sizeof(LabelVertex)),
-                   labelVertices_.data(), GL_STREAM_DRAW);
-    gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(labelVertices_.size()));
+    gl::DrawArrays(GL_TRIANGLES, first, last - first);
     ++stats_.labelDraws;
     gl::Disable(GL_POLYGON_OFFSET_FILL);
     gl::Enable(GL_CULL_FACE);
-    labelVertices_.clear();
-    batched_.clear();
 }
 
-void SceneRenderer::DrawBillboards(const std::vector<platform::Billboard>& billboards,
-                                   const glm::mat4& view) {
+void SceneRenderer::PrepareBillboards(const std::vector<platform::Billboard>& billboards,
+                                      const glm::mat4& view) {
     if (billboards.empty()) return;
     // Camera axes in the world: rows of the view's rotation (the view mirrors z, not x or y).
     const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
@@ -458,14 +508,18 @@ void SceneRenderer::DrawBillboards(const std::vector<platform::Billboard>& billb
                             {p.x, p.y, p.z, k[0], k[1], b->color.r, b->color.g, b->color.b, b->color.a});
         }
     }
-    billboard_.Use();
-    gl::UniformMatrix4fv(billboardViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection_));
-    gl::Disable(GL_CULL_FACE);
-    gl::BindVertexArray(billboardVao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
                    GL_STREAM_DRAW);
-    gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 9));
+    billboardVertices_ = static_cast<GLsizei>(scratch_.size() / 9);
+}
+
+void SceneRenderer::DrawBillboards() {
+    if (billboardVertices_ == 0) return;
+    billboard_.Use();
+    gl::Disable(GL_CULL_FACE);
+    gl::BindVertexArray(billboardVao_);
+    gl::DrawArrays(GL_TRIANGLES, 0, billboardVertices_);
     ++stats_.billboardDraws;
 }
 

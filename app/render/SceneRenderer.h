@@ -4,14 +4,14 @@
 //   2. transparent renderers and world-space labels, sorted back to front, blended
 //   3. particle billboards of the frame's draw list, blended, depth tested
 //
-// What it draws is found in one walk over the scene a frame, into lists kept from frame to frame.
-// Labels that follow one another in the back-to-front order (no transparent mesh between them)
-// are drawn together: their glyph quads, placed in the world on the CPU, go into one vertex
-// buffer and one draw call, in that order, so they blend as if drawn one by one. Their layout
-// comes from the atlas's cache (TextLayout.h). A drawn frame allocates nothing once every mesh,
-// text and list has been seen.
+// What it draws is found in one walk over the scene a frame, into lists kept from frame to frame;
+// a frame drawn again in several rectangles walks, sorts and lays out once. The labels' glyph
+// quads, placed in the world on the CPU, go into one vertex buffer a frame, back to front; labels
+// that follow one another in that order (no transparent mesh between them) are one draw call, so
+// they blend as if drawn one by one. Their layout comes from the atlas's cache (TextLayout.h). A
+// drawn frame allocates nothing once every mesh, text and list has been seen.
 //
-// Skinned meshes with non-zero blend-shape weights are deformed on the CPU each frame
+// Skinned meshes with non-zero blend-shape weights are deformed on the CPU once a frame
 // (position += delta * weight / 100, weights not clamped). Meshes are uploaded on first use and
 // again when their version changes; buffers unused for a while are released.
 #pragma once
@@ -52,16 +52,22 @@ public:
     // Clears to the camera's background and draws into the bound framebuffer. The camera's
     // aspect comes from platform::Screen, which must match that framebuffer. `veil`: a
     // premultiplied colour laid over the whole picture as it is drawn (background and fragments
-    // alike, as a blended full-screen quad of it would); zero for none. `within`: the pixels the
-    // caller's scissor lets through; meshes whose bounds reach none of them are left out.
+    // alike, as a blended full-screen quad of it would); zero for none.
     void Draw(platform::Scene& scene, FontAtlas& atlas, FontTexture& fontTexture,
-              const std::vector<platform::Billboard>& billboards, glm::vec4 veil = glm::vec4(0),
-              const PixelRect* within = nullptr);
+              const std::vector<platform::Billboard>& billboards, glm::vec4 veil = glm::vec4(0));
+    // The same picture drawn again only within some rectangles: Prepare walks the scene, sorts it
+    // and lays out its labels and particles once, and each DrawWithin clears and draws within one
+    // rectangle (the caller's scissor lets only its pixels through), leaving out the meshes whose
+    // bounds reach none of its pixels. Other drawing may come between; the next Prepare or Draw
+    // starts another frame.
+    void Prepare(platform::Scene& scene, FontAtlas& atlas, FontTexture& fontTexture,
+                 const std::vector<platform::Billboard>& billboards, glm::vec4 veil = glm::vec4(0));
+    void DrawWithin(const PixelRect& within, FontAtlas& atlas, FontTexture& fontTexture);
 
     // The camera the frame is drawn with: the main camera, else the first enabled one.
     static platform::Camera* ViewCamera(platform::Scene& scene);
 
-    // What the last Draw drew, for tests and measurements.
+    // What the last frame drew (in all its rectangles), for tests and measurements.
     struct FrameStats {
         int meshDraws = 0;  // draw calls of mesh renderers, opaque and transparent
         int labels = 0;     // world labels with something to draw
@@ -104,13 +110,24 @@ private:
     bool OutsideWithin(const GpuMesh& gpu, const glm::mat4& model) const;
     // Walks the scene once: the view camera, the light, renderers and labels.
     void Collect(platform::Scene& scene);
-    // Adds a label's glyphs to the pending batch; DrawLabels draws the batch. When laying the
-    // label out rebuilds the atlas (new characters that did not fit), the glyphs already in the
-    // batch point at old places in it: the whole batch is laid out again.
+    // A blended step of the frame, back to front: a transparent mesh, or (no renderer) the run of
+    // labels batched_[from, to) between two of them, drawn together.
+    struct Step {
+        const platform::Renderer* renderer = nullptr;
+        uint32_t from = 0, to = 0;
+    };
+    // The frame's clear and draws, within `within` when given.
+    void DrawPrepared(const PixelRect* within, FontAtlas& atlas, FontTexture& fontTexture);
+    // Adds a label's glyphs to the frame's. When laying the label out rebuilds the atlas (new
+    // characters that did not fit), the glyphs already laid out point at old places in it: all
+    // are laid out again (LayLabelsAgain).
     void AddLabel(const platform::Label& label, FontAtlas& atlas);
+    void LayLabelsAgain(FontAtlas& atlas);
     void AppendGlyphs(const platform::Label& label, FontAtlas& atlas);
-    void DrawLabels(FontAtlas& atlas, FontTexture& fontTexture);
-    void DrawBillboards(const std::vector<platform::Billboard>& billboards, const glm::mat4& view);
+    void UploadLabels(FontAtlas& atlas, FontTexture& fontTexture);
+    void DrawLabels(const Step& run, FontTexture& fontTexture);
+    void PrepareBillboards(const std::vector<platform::Billboard>& billboards, const glm::mat4& view);
+    void DrawBillboards();
     void Evict();
     static void Release(GpuMesh& gpu);
 
@@ -122,7 +139,7 @@ private:
     };
 
     ShaderProgram mesh_, text_, billboard_;
-    const PixelRect* within_ = nullptr; // of the Draw under way
+    const PixelRect* within_ = nullptr; // of the drawing under way
     MeshUniforms meshUniforms_{};
     TextUniforms textUniforms_{};
     GLint billboardViewProjection_ = -1;
@@ -141,9 +158,14 @@ private:
     std::vector<const platform::Renderer*> renderers_;
     std::vector<const platform::Label*> labels_;
     std::vector<Item> opaque_, blended_;
-    std::vector<LabelVertex> labelVertices_;      // the pending label batch
-    std::vector<const platform::Label*> batched_; // its labels, in order
-    std::vector<Item> billboardOrder_;            // depth and index of each billboard
+    std::vector<Step> steps_;
+    std::vector<LabelVertex> labelVertices_;      // the frame's labels' glyphs
+    std::vector<const platform::Label*> batched_; // those labels, back to front
+    std::vector<GLint> labelStarts_;              // the first vertex of each
+    uint32_t labelsGeneration_ = 0;               // of the atlas they were laid out in
+    GLsizei billboardVertices_ = 0;               // uploaded by Prepare
+    glm::vec3 clear_{0};
+    std::vector<Item> billboardOrder_; // depth and index of each billboard
     FrameStats stats_;
 };
 
