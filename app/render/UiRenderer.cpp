@@ -241,10 +241,100 @@ bool UiRenderer::Draw(std::span<const platform::UiItem> items, glm::ivec2 size, 
         else
             AddText(item.text, atlas);
     }
+    if (cutHidden) CutHidden();
+    opaquePixels_ = 0;
+    for (const Run& run : runs_)
+        for (GLint q = run.first; !run.blend && q < run.first + run.count; q += 6) {
+            const Vertex& a = vertices_[static_cast<size_t>(q)];
+            const Vertex& c = vertices_[static_cast<size_t>(q) + 2];
+            opaquePixels_ +=
+                static_cast<double>(c.position[0] - a.position[0]) * (c.position[1] - a.position[1]);
+        }
     if (vertices_.empty()) return true;
     fontTexture.Sync(atlas);
     fontTexture.Bind();
     return DrawRuns(size, veil, error);
+}
+
+void UiRenderer::Append(std::vector<Vertex>& vertices, std::vector<Run>& runs, const Run& like,
+                        const Vertex* six) {
+    if (runs.empty() || runs.back().variant != like.variant || runs.back().blend != like.blend)
+        runs.push_back({like.variant, like.blend, static_cast<GLint>(vertices.size()), 0});
+    vertices.insert(vertices.end(), six, six + 6);
+    runs.back().count += 6;
+}
+
+void UiRenderer::CutHidden() {
+    // Emit's quads: corner 0 is the low one, corner 2 the high one.
+    insides_.clear();
+    for (const Run& run : runs_)
+        for (GLint q = run.first; !run.blend && q < run.first + run.count; q += 6) {
+            const Vertex* v = &vertices_[static_cast<size_t>(q)];
+            insides_.push_back(
+                {static_cast<size_t>(q),
+                 {{v[0].position[0], v[0].position[1]}, {v[2].position[0], v[2].position[1]}}});
+        }
+    if (insides_.size() < 2) return;
+    // A quad covers the pixel centres within [lo, hi) on each axis (the rasteriser's rule for
+    // shared edges), so the pieces of a box around another, whose edges they share, cover
+    // exactly the centres the box covers and the other does not.
+    auto subtract = [](const Box& p, const Box& b, std::vector<Box>& out) {
+        if (!(b.lo.x < p.hi.x && p.lo.x < b.hi.x && b.lo.y < p.hi.y && p.lo.y < b.hi.y)) {
+            out.push_back(p);
+            return;
+        }
+        const float y0 = std::max(p.lo.y, b.lo.y), y1 = std::min(p.hi.y, b.hi.y);
+        const Box parts[4] = {{p.lo, {p.hi.x, b.lo.y}},
+                              {{p.lo.x, b.hi.y}, p.hi},
+                              {{p.lo.x, y0}, {b.lo.x, y1}},
+                              {{b.hi.x, y0}, {p.hi.x, y1}}};
+        for (const Box& part : parts)
+            if (part.hi.x > part.lo.x && part.hi.y > part.lo.y) out.push_back(part);
+    };
+    // Beyond this many pieces a box is drawn whole.
+    constexpr size_t kMostPieces = 32;
+    cutVertices_.clear();
+    cutRuns_.clear();
+    size_t next = 0; // the next inside, in drawing order
+    for (const Run& run : runs_) {
+        for (GLint q = run.first; q < run.first + run.count; q += 6) {
+            const Vertex* six = &vertices_[static_cast<size_t>(q)];
+            if (run.blend) {
+                Append(cutVertices_, cutRuns_, run, six);
+                continue;
+            }
+            pieces_.assign(1, insides_[next].box);
+            for (size_t later = next + 1; later < insides_.size() && !pieces_.empty(); ++later) {
+                cut_.clear();
+                for (const Box& piece : pieces_)
+                    subtract(piece, insides_[later].box, cut_);
+                pieces_.swap(cut_);
+                if (pieces_.size() > kMostPieces) {
+                    pieces_.assign(1, insides_[next].box);
+                    break;
+                }
+            }
+            ++next;
+            // Each piece as the quad was made: its corners, and its place from the box's centre.
+            const glm::vec2 centre(six[0].position[0] - six[0].local[0],
+                                   six[0].position[1] - six[0].local[1]);
+            const glm::vec2 corners[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+            for (const Box& piece : pieces_) {
+                Vertex made[6];
+                for (int k = 0; k < 6; ++k) {
+                    made[k] = six[k];
+                    const glm::vec2 p = piece.lo + (piece.hi - piece.lo) * corners[k];
+                    made[k].position[0] = p.x;
+                    made[k].position[1] = p.y;
+                    made[k].local[0] = p.x - centre.x;
+                    made[k].local[1] = p.y - centre.y;
+                }
+                Append(cutVertices_, cutRuns_, run, made);
+            }
+        }
+    }
+    vertices_.swap(cutVertices_);
+    runs_.swap(cutRuns_);
 }
 
 bool UiRenderer::DrawRuns(glm::ivec2 size, glm::vec4 veil, std::string& error) {

@@ -5,6 +5,10 @@
 // along its edges and its shadow: its inside is one flat colour, drawn without blending when it
 // is opaque, with the same pixels.
 //
+// An opaque flat inside is drawn without blending, so it hides whatever was drawn before it: the
+// parts of earlier opaque insides it covers are left out (cut around it), which is most of a
+// card's inside under its opaque tiles.
+//
 // A software rasteriser compiles each program for the pipeline state of its first draw, which
 // takes milliseconds; WarmUp draws every program once, invisibly, so that no later frame pays.
 #pragma once
@@ -49,6 +53,11 @@ public:
     static constexpr float kMinFlatPixels = 64 * 64;
     // Off: every box is one quad of its own program (the reference the split look is held to).
     bool splitBoxes = true;
+    // Off: opaque insides are drawn whole even where later ones cover them (the reference the
+    // cut ones are held to).
+    bool cutHidden = true;
+    // The pixels the last Draw filled opaque (flat insides), for tests and measurements.
+    double LastOpaquePixels() const { return opaquePixels_; }
 
 private:
     struct Vertex {
@@ -85,6 +94,11 @@ private:
     void AddText(const platform::UiText& text, FontAtlas& atlas);
     void Emit(int variant, bool blend, glm::vec2 min, glm::vec2 max, const Vertex& prototype,
               glm::vec2 centre, glm::vec2 uvMin, glm::vec2 uvMax);
+    // Leaves out the parts of opaque insides that later opaque insides cover.
+    void CutHidden();
+    // Adds six vertices to `vertices` in a run of `runs`.
+    static void Append(std::vector<Vertex>& vertices, std::vector<Run>& runs, const Run& like,
+                       const Vertex* six);
     // Uploads the vertices and draws the runs; the blend state is left off.
     bool DrawRuns(glm::ivec2 size, glm::vec4 veil, std::string& error);
     Program* Use(int variant, std::string& error);
@@ -94,6 +108,20 @@ private:
     GLuint vao_ = 0, vbo_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
+    // CutHidden's: the opaque insides (their first vertex and box), pieces of one being cut, and
+    // the vertices and runs made, kept for their room.
+    struct Box {
+        glm::vec2 lo, hi;
+    };
+    struct Inside {
+        size_t first;
+        Box box;
+    };
+    std::vector<Inside> insides_;
+    std::vector<Box> pieces_, cut_;
+    std::vector<Vertex> cutVertices_;
+    std::vector<Run> cutRuns_;
+    double opaquePixels_ = 0;
 };
 
 } // namespace frontend

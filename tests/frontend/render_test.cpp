@@ -426,6 +426,37 @@ TEST_F(OffscreenFixture, LargeBoxesSplitIntoEdgesAndAFlatInsideLookAsDrawnWhole)
     list.Clear();
 }
 
+TEST_F(OffscreenFixture, OpaqueInsidesCutAroundLaterOnesLookAsDrawnWhole) {
+    // A panel: a card, opaque tiles on it (one over another, one at fractional pixels, one past
+    // the card's edge), a translucent box and text between and above, a bordered tile and a
+    // translucent one on top. Cut where later opaque insides cover them, the earlier ones must
+    // give the very pixels of drawing them whole (a piece too many, too few or off by a pixel
+    // would show), and fill less.
+    using platform::SpriteShape;
+    MakeCamera({0, 0, -10}, {0, 0, 0}, {0.1f, 0.3f, 0.2f, 1});
+    MakeMesh("Stripe", Quad(1), {1, 1, 0, 1}, {0, 0, 0});
+    platform::DrawList& list = platform::DrawList::Frame();
+    list.Clear();
+    list.AddQuad(Box({10, 20}, {290, 380}, {1, 0.97f, 0.92f, 1}, SpriteShape::RoundedRect, 28, 18));
+    list.AddQuad(Box({30, 40}, {270, 150}, {0.3f, 0.5f, 0.9f, 1}, SpriteShape::RoundedRect, 16, 10));
+    list.AddQuad(
+        Box({25.5f, 120.25f}, {200.75f, 260.5f}, {0.9f, 0.4f, 0.2f, 1}, SpriteShape::RoundedRect, 12));
+    list.AddQuad(Box({60, 200}, {250, 300}, {0.2f, 0.8f, 0.4f, 0.5f}, SpriteShape::RoundedRect, 10, 6));
+    list.AddText(Hud({40, 60}, {260, 110}));
+    list.AddQuad(Box({180, 280}, {299, 399}, {0.6f, 0.2f, 0.7f, 1}, SpriteShape::Rect, 0, 0, 4,
+                     {0.1f, 0.1f, 0.1f, 1}));
+    list.AddQuad(Box({100, 160}, {280, 350}, {0.95f, 0.95f, 0.2f, 1}, SpriteShape::RoundedRect, 20, 8));
+    list.AddQuad(Box({40, 300}, {160, 390}, {0.2f, 0.2f, 0.9f, 0.6f}, SpriteShape::RoundedRect, 14, 6));
+    renderer_->Ui().cutHidden = false;
+    const RgbImage whole = Render(300, 400);
+    const double wholeFilled = renderer_->Ui().LastOpaquePixels();
+    renderer_->Ui().cutHidden = true;
+    const RgbImage cut = Render(300, 400);
+    EXPECT_EQ(LargestDifference(cut, whole), 0);
+    EXPECT_LT(renderer_->Ui().LastOpaquePixels(), wholeFilled * 0.8) << "the card's inside under the tiles";
+    list.Clear();
+}
+
 TEST_F(OffscreenFixture, AVeilFoldedIntoThePictureLooksAsTheVeilBlendedOverIt) {
     // Under the veil: a lit solid whose highlight goes past white, a translucent mesh, a label,
     // particles and interface items (translucent, bordered, a glyph); above it, a card. Folded
