@@ -76,13 +76,27 @@ uint64_t FrameRenderer::LookUnder(const platform::DrawList& list, size_t under) 
     // What SceneRenderer reads, as FrameChange counts it, without the interface's objects (their
     // look is the draw list's) and without the particles (compared one by one), with each drawn
     // thing's own look and place kept apart, in now_.
-    platform::LookHasher d;
+    // `rest` is all but the items' own looks, which nowItems_ keeps one by one.
+    platform::LookHasher d, rest;
     d.Add(platform::Screen::width), d.Add(platform::Screen::height);
     d.Add(static_cast<uint64_t>(under));
-    for (size_t i = 0; i < under; ++i)
+    rest.Add(platform::Screen::width), rest.Add(platform::Screen::height);
+    rest.Add(static_cast<uint64_t>(under));
+    if (nowItems_.capacity() < under) nowItems_.reserve(2 * under + 16);
+    if (keptItems_.capacity() < under) keptItems_.reserve(2 * under + 16);
+    nowItems_.clear();
+    for (size_t i = 0; i < under; ++i) {
         platform::AddItemLook(d, list.ui[i]);
+        platform::LookHasher own;
+        platform::AddItemLook(own, list.ui[i]);
+        ItemLook item;
+        item.look = own.Value();
+        item.bounded = UiRenderer::Reach(list.ui[i], item.lo, item.hi);
+        nowItems_.push_back(item);
+    }
     now_.clear();
     viewProjection_ = glm::mat4(1);
+    nowRest_ = rest.Value();
     if (!platform::Runtime::HasCurrent()) return d.Value();
     const platform::Scene& scene = platform::Scene::Current();
     const size_t room = 2 * scene.Objects().size() + 16;
@@ -101,12 +115,14 @@ uint64_t FrameRenderer::LookUnder(const platform::DrawList& list, size_t under) 
             if (c->IsDestroyed()) continue;
             if (const auto* cam = platform::ComponentCast<const platform::Camera>(c)) {
                 d.Add(c), platform::AddCameraLook(d, *cam);
+                rest.Add(c), platform::AddCameraLook(rest, *cam);
                 if (cam->enabled()) {
                     if (!first) first = cam;
                     if (!main && o.tag == "MainCamera") main = cam;
                 }
             } else if (const auto* light = platform::ComponentCast<const platform::Light>(c)) {
                 d.Add(c), platform::AddLightLook(d, *light);
+                rest.Add(c), platform::AddLightLook(rest, *light);
             }
             if (!platform::PlaceOf(*c, meshes_, thing.place)) continue;
             platform::LookHasher own;
@@ -121,6 +137,7 @@ uint64_t FrameRenderer::LookUnder(const platform::DrawList& list, size_t under) 
     }
     if (const platform::Camera* camera = main ? main : first)
         viewProjection_ = camera->ProjectionMatrix() * camera->ViewMatrix();
+    nowRest_ = rest.Value();
     return d.Value();
 }
 
@@ -183,7 +200,9 @@ void FrameRenderer::KeepBillboards(const std::vector<platform::Billboard>& billb
 
 FrameRenderer::Change FrameRenderer::ChangeSinceKept(uint64_t look, float visible,
                                                      std::span<const platform::Billboard> billboards) {
-    if (look != keptLook_) return Change::Differs;
+    const bool itemsRestyled = look != keptLook_; // or the rest: then it differs
+    if (itemsRestyled && (nowRest_ != keptRest_ || nowItems_.size() != keptItems_.size()))
+        return Change::Differs;
     const glm::vec2 screen(static_cast<float>(platform::Screen::width),
                            static_cast<float>(platform::Screen::height));
     patches_.count = 0;
@@ -198,8 +217,23 @@ FrameRenderer::Change FrameRenderer::ChangeSinceKept(uint64_t look, float visibl
         return true;
     };
     auto coverThing = [&](const Thing& t) { return !t.loose && cover(t.place.world, t.place.bounds); };
+    // The whole pixels an item may draw, and one more on each side.
+    auto coverPixels = [&](glm::vec2 lo, glm::vec2 hi) {
+        const glm::ivec2 from = glm::max(glm::ivec2(glm::floor(lo)) - 1, glm::ivec2(0));
+        const glm::ivec2 to = glm::min(glm::ivec2(glm::ceil(hi)) + 1, glm::ivec2(screen));
+        if (to.x > from.x && to.y > from.y) patches_.Add({from.x, from.y, to.x - from.x, to.y - from.y});
+    };
     float most = 0;
     bool restyled = false;
+    // Interface items whose look changed: drawn anew where they were and are.
+    for (size_t i = 0; itemsRestyled && i < nowItems_.size(); ++i) {
+        const ItemLook& a = nowItems_[i];
+        const ItemLook& b = keptItems_[i];
+        if (a.look == b.look) continue;
+        if (!a.bounded || !b.bounded) return Change::Differs;
+        restyled = true;
+        coverPixels(a.lo, a.hi), coverPixels(b.lo, b.hi);
+    }
     // Both lists follow the scene's order: a thing in one and not the other came or went.
     constexpr size_t kLookAhead = 16;
     for (size_t i = 0, j = 0; i < now_.size() || j < kept_.size();) {
@@ -328,7 +362,9 @@ bool FrameRenderer::Render(std::string& error) {
         }
         gl::Disable(GL_SCISSOR_TEST);
         keptLook_ = look;
+        keptRest_ = nowRest_;
         kept_.swap(now_);
+        keptItems_.swap(nowItems_);
         KeepBillboards(list.billboards);
         lastUnder_ = Under::Patched;
         if (!aboveShown) {
@@ -351,7 +387,9 @@ bool FrameRenderer::Render(std::string& error) {
             lastUnder_ = Under::Drawn;
         }
         keptLook_ = look;
+        keptRest_ = nowRest_;
         kept_.swap(now_);
+        keptItems_.swap(nowItems_);
         KeepBillboards(list.billboards);
     }
     if (!patch) drawn = drawn && ui_.Draw(items.subspan(under), size, atlas_, fontTexture_, error);

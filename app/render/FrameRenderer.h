@@ -13,9 +13,10 @@
 //
 // Without a veil the picture in the target is compared alike, for any movement at all (a still
 // picture stays as it is). Either way, when what changed are only the looks (a renderer's or a
-// world label's own) and places of drawn things, things coming or going, and particles, not the
-// camera, the light or the interface, the frame is patched: drawn again only within the pixels
-// those things and particles covered and cover now (their bounds on screen, old and new), in up
+// world label's own) and places of drawn things, things coming or going, particles, and the looks
+// of interface quads under the veil (or, without one, any), not the camera, the light, interface
+// text or the number of items, the frame is patched: drawn again only within the pixels those
+// things, particles and quads covered and cover now (their bounds on screen, old and new), in up
 // to eight rectangles, each with a scissor and only the meshes that reach into it; the layer and
 // the picture in the target hold the rest already, so the scene, the items under the veil and,
 // while they stay the same, the items above drawn within those pixels give the pixels of drawing
@@ -91,10 +92,11 @@ private:
     // The look of the scene and of the first `under` items, and where the scene's things stand
     // (into now_).
     uint64_t LookUnder(const platform::DrawList& list, size_t under);
-    // How this frame's scene and items (of `look`, their things in now_) differ from the kept
-    // layer, or the picture without a veil (keptLook_, kept_, keptBillboards_): not at all, or
-    // only by things moving less than `visible` pixels; only in the looks and places of things
-    // and particles, within patches_ (the pixels they covered then and cover now); otherwise.
+    // How this frame's scene and items (of `look`, their things in now_, the items in
+    // nowItems_) differ from the kept layer, or the picture without a veil (keptLook_, kept_,
+    // keptItems_, keptBillboards_): not at all, or only by things moving less than `visible`
+    // pixels; only in the looks and places of things, particles and quads, within patches_ (the
+    // pixels they covered then and cover now); otherwise.
     enum class Change { Holds, Moved, Differs };
     Change ChangeSinceKept(uint64_t look, float visible, std::span<const platform::Billboard> billboards);
     // Rectangles of the frame to draw again, none overlapping another; a few at most (each
@@ -134,6 +136,17 @@ private:
     // The things drawn in the layer (or picture), and now; kept for their room: no allocation
     // once grown.
     std::vector<Thing> kept_, now_;
+    // An interface item under the veil (or, without one, any): its look and the pixels it may
+    // draw (`bounded`: quads, whose reach is known).
+    struct ItemLook {
+        uint64_t look = 0;
+        bool bounded = false;
+        glm::vec2 lo{0}, hi{0};
+    };
+    // Those of the layer (or picture), and now, with the look of all else (screen, camera,
+    // light, the count of items): kept for their room as kept_ and now_ are.
+    std::vector<ItemLook> keptItems_, nowItems_;
+    uint64_t keptRest_ = 0, nowRest_ = 0;
     // The particles of the layer (or picture), and their look.
     std::vector<platform::Billboard> keptBillboards_;
     uint64_t keptBillboardsLook_ = 0;

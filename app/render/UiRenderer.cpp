@@ -10,6 +10,12 @@
 namespace frontend {
 namespace {
 
+// Room around a quad's shape for the antialiased edge and for the shadow, which falls a little
+// below the shape.
+float Pad(const platform::UiQuad& q) {
+    return 1.5f + (q.shadow > 0 ? q.shadow * 1.4f : 0.0f);
+}
+
 void Put(float (&out)[4], const platform::Color& c) {
     out[0] = c.r;
     out[1] = c.g;
@@ -83,6 +89,15 @@ void UiRenderer::Emit(int variant, bool blend, glm::vec2 min, glm::vec2 max, con
     runs_.back().count += 6;
 }
 
+bool UiRenderer::Reach(const platform::UiItem& item, glm::vec2& lo, glm::vec2& hi) {
+    if (item.kind != platform::UiItem::Kind::Quad) return false;
+    const platform::UiQuad& q = item.quad;
+    const float pad = Pad(q);
+    lo = glm::min(q.min, q.max) - glm::vec2(pad);
+    hi = glm::max(q.min, q.max) + glm::vec2(pad);
+    return std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) && std::isfinite(hi.y);
+}
+
 void UiRenderer::AddQuad(const platform::UiQuad& q) {
     const glm::vec2 lo = glm::min(q.min, q.max), hi = glm::max(q.min, q.max);
     const glm::vec2 half = (hi - lo) * 0.5f;
@@ -115,8 +130,7 @@ void UiRenderer::AddQuad(const platform::UiQuad& q) {
     v.shape[2] = shadow;
     Put(v.color, q.color);
     Put(v.borderColor, q.borderColor);
-    // Room for the antialiased edge and for the shadow, which falls a little below the shape.
-    const float pad = 1.5f + (shadow > 0 ? shadow * 1.4f : 0.0f);
+    const float pad = Pad(q);
     const int variant = ShapeVariant(shape, shadow > 0);
     if (shape == 0 && splitBoxes && AddSplitBox(variant, lo, hi, pad, radius, border, shadow, v)) return;
     const glm::vec2 centre = (lo + hi) * 0.5f;

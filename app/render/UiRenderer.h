@@ -49,6 +49,10 @@ public:
     bool WarmUp(int count, glm::ivec2 size, FontAtlas& atlas, FontTexture& fontTexture, std::string& error);
     bool Warm() const { return warmed_ == kVariants; }
 
+    // The pixels a quad item may draw (its shape, the antialiased edge and its shadow), origin
+    // bottom left; false for text, whose glyphs may pass its box.
+    static bool Reach(const platform::UiItem& item, glm::vec2& lo, glm::vec2& hi);
+
     // Smallest flat inside, in pixels, for which a box is drawn as edges plus a flat inside.
     static constexpr float kMinFlatPixels = 64 * 64;
     // Off: every box is one quad of its own program (the reference the split look is held to).

@@ -507,9 +507,9 @@ TEST_F(OffscreenFixture, AVeilFoldedIntoThePictureLooksAsTheVeilBlendedOverIt) {
 TEST_F(OffscreenFixture, APicturePatchedWhereThingsChangedLooksAsDrawnWhole) {
     // Under a veil, a lit box with its number rocks and slides over a static board and beneath a
     // translucent pane, changing colour and number now and then, beside drifting particles and
-    // another box that goes and comes back; the card above changes too. Drawn again only around what changed,
-    // each frame must be the very picture of drawing it all (a patch too small, a stale layer or card, or a
-    // pixel of the scissor left on would differ).
+    // another box that goes and comes back, and a shadowed button swells; the card above changes
+    // too. Drawn again only around what changed, each frame must be the very picture of drawing it
+    // all (a patch too small, a stale layer or card, or a pixel of the scissor left on would differ).
     using Under = frontend::FrameRenderer::Under;
     using platform::SpriteShape;
     std::string error;
@@ -542,6 +542,7 @@ TEST_F(OffscreenFixture, APicturePatchedWhereThingsChangedLooksAsDrawnWhole) {
     auto panel = [&](Color card) {
         list.Clear();
         list.AddText(Hud({20, 340}, {280, 390}));
+        list.AddQuad(Box({200, 250}, {260, 290}, {0.9f, 0.8f, 0.2f, 1}, SpriteShape::RoundedRect, 10, 6));
         list.AddQuad(Box({0, 0}, {300, 400}, {0.1f, 0.08f, 0.3f, 0.6f}, SpriteShape::Rect)); // the veil
         list.AddQuad(Box({40, 30}, {260, 120}, card, SpriteShape::RoundedRect, 20, 12));
     };
@@ -557,6 +558,12 @@ TEST_F(OffscreenFixture, APicturePatchedWhereThingsChangedLooksAsDrawnWhole) {
         list.billboards.push_back(spark);
         list.billboards.push_back(spark);
         list.billboards.back().position.y += 0.6f;
+    };
+    // The button under the veil (or, without one, in the interface) swells and shrinks back.
+    auto swell = [&](int step) {
+        const float by = static_cast<float>(step % 3) * 4.3f;
+        list.ui[1].quad.min = {200.0f - by, 250.0f - by};
+        list.ui[1].quad.max = {260.0f + by, 290.0f + by};
     };
     panel({1, 0.97f, 0.92f, 1});
     // Past the warming of programs and layer, which frames that draw something do.
@@ -578,6 +585,7 @@ TEST_F(OffscreenFixture, APicturePatchedWhereThingsChangedLooksAsDrawnWhole) {
         if (step % 4 == 0) panel({0.3f, 0.9f, 0.4f + 0.05f * step, 1});
         if (step % 3 == 0) key.GetMaterial().color = {0.2f, 0.1f * step, 0.9f, 1}; // and its colour
         sparks(step);
+        swell(step);
         const RgbImage part = render(*renderer_);
         patched += renderer_->LastUnder() == Under::Patched;
         EXPECT_EQ(LargestDifference(part, render(whole)), 0) << "step " << step;
@@ -591,8 +599,8 @@ TEST_F(OffscreenFixture, APicturePatchedWhereThingsChangedLooksAsDrawnWhole) {
     EXPECT_EQ(renderer_->LastUnder(), Under::Unchanged);
 
     // Without a veil the picture in the target is patched alike, for any movement or change of
-    // look of a thing; the interface changing draws it whole.
-    list.ui.erase(list.ui.begin() + 1, list.ui.end());
+    // look of a thing or a quad; interface text changing draws it whole.
+    list.ui.erase(list.ui.begin() + 2, list.ui.end());
     render(*renderer_), render(whole);
     EXPECT_EQ(renderer_->LastUnder(), Under::Drawn);
     patched = 0;
@@ -603,6 +611,7 @@ TEST_F(OffscreenFixture, APicturePatchedWhereThingsChangedLooksAsDrawnWhole) {
         far.gameObject().SetActive(step != 4);
         if (step == 3) label.text = "16";
         sparks(step);
+        if (step % 2 == 0) swell(step);
         const RgbImage part = render(*renderer_);
         patched += renderer_->LastUnder() == Under::Patched;
         EXPECT_EQ(LargestDifference(part, render(whole)), 0) << "without a veil, step " << step;
