@@ -284,9 +284,7 @@ void UiRenderer::CutHidden() {
     for (const Run& run : runs_)
         for (GLint q = run.first; !run.blend && q < run.first + run.count; q += 6) {
             const Vertex* v = &vertices_[static_cast<size_t>(q)];
-            insides_.push_back(
-                {static_cast<size_t>(q),
-                 {{v[0].position[0], v[0].position[1]}, {v[2].position[0], v[2].position[1]}}});
+            insides_.push_back({{v[0].position[0], v[0].position[1]}, {v[2].position[0], v[2].position[1]}});
         }
     if (insides_.size() < 2) return;
     // A quad covers the pixel centres within [lo, hi) on each axis (the rasteriser's rule for
@@ -317,14 +315,14 @@ void UiRenderer::CutHidden() {
                 Append(cutVertices_, cutRuns_, run, six);
                 continue;
             }
-            pieces_.assign(1, insides_[next].box);
+            pieces_.assign(1, insides_[next]);
             for (size_t later = next + 1; later < insides_.size() && !pieces_.empty(); ++later) {
                 cut_.clear();
                 for (const Box& piece : pieces_)
-                    subtract(piece, insides_[later].box, cut_);
+                    subtract(piece, insides_[later], cut_);
                 pieces_.swap(cut_);
                 if (pieces_.size() > kMostPieces) {
-                    pieces_.assign(1, insides_[next].box);
+                    pieces_.assign(1, insides_[next]);
                     break;
                 }
             }

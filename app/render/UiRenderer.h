@@ -112,16 +112,12 @@ private:
     GLuint vao_ = 0, vbo_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
-    // CutHidden's: the opaque insides (their first vertex and box), pieces of one being cut, and
-    // the vertices and runs made, kept for their room.
+    // CutHidden's: the opaque insides' boxes in drawing order, pieces of one being cut, and the
+    // vertices and runs made, kept for their room.
     struct Box {
         glm::vec2 lo, hi;
     };
-    struct Inside {
-        size_t first;
-        Box box;
-    };
-    std::vector<Inside> insides_;
+    std::vector<Box> insides_;
     std::vector<Box> pieces_, cut_;
     std::vector<Vertex> cutVertices_;
     std::vector<Run> cutRuns_;
