@@ -403,7 +403,8 @@ void SceneRenderer::AddLabel(const platform::Label& label, FontAtlas& atlas) {
 
 void SceneRenderer::LayLabelsAgain(FontAtlas& atlas) {
     // Each rebuild makes room for more characters, so this ends; in practice it runs once.
-    for (uint32_t generation = 0; generation != atlas.Generation();) {
+    uint32_t generation = 0;
+    do {
         generation = atlas.Generation();
         labelVertices_.clear();
         stats_.labels = 0;
@@ -411,7 +412,7 @@ void SceneRenderer::LayLabelsAgain(FontAtlas& atlas) {
             labelStarts_[i] = static_cast<GLint>(labelVertices_.size());
             AppendGlyphs(*batched_[i], atlas);
         }
-    }
+    } while (generation != atlas.Generation());
 }
 
 void SceneRenderer::UploadLabels(FontAtlas& atlas, FontTexture& fontTexture) {
