@@ -54,10 +54,6 @@ uint64_t LookAbove(uint64_t under, std::span<const platform::UiItem> above) {
     return d.Value();
 }
 
-} // namespace
-
-namespace {
-
 // Whether what `drawn` draws may reach past its bounds (PlaceOf's): a mesh bent by its blend
 // shapes, or a world label with lines below the first, tags that can change sizes or more
 // characters than counted.
@@ -74,19 +70,13 @@ bool BoundsMayFallShort(const platform::Component* drawn) {
 
 uint64_t FrameRenderer::LookUnder(const platform::DrawList& list, size_t under) {
     // What SceneRenderer reads, as FrameChange counts it, without the interface's objects (their
-    // look is the draw list's) and without the particles (compared one by one), with each drawn
-    // thing's own look and place kept apart, in now_.
-    // `rest` is all but the items' own looks, which nowItems_ keeps one by one.
-    platform::LookHasher d, rest;
-    d.Add(platform::Screen::width), d.Add(platform::Screen::height);
-    d.Add(static_cast<uint64_t>(under));
-    rest.Add(platform::Screen::width), rest.Add(platform::Screen::height);
-    rest.Add(static_cast<uint64_t>(under));
+    // look is the draw list's) and without the particles (compared one by one): each item's own
+    // look in nowItems_, each drawn thing's own look and place in now_, and the rest (screen,
+    // cameras, light, the count of items) in nowRest_.
     if (nowItems_.capacity() < under) nowItems_.reserve(2 * under + 16);
     if (keptItems_.capacity() < under) keptItems_.reserve(2 * under + 16);
     nowItems_.clear();
     for (size_t i = 0; i < under; ++i) {
-        platform::AddItemLook(d, list.ui[i]);
         platform::LookHasher own;
         platform::AddItemLook(own, list.ui[i]);
         ItemLook item;
@@ -94,10 +84,21 @@ uint64_t FrameRenderer::LookUnder(const platform::DrawList& list, size_t under) 
         item.bounded = UiRenderer::Reach(list.ui[i], item.lo, item.hi);
         nowItems_.push_back(item);
     }
+    platform::LookHasher rest;
+    rest.Add(platform::Screen::width), rest.Add(platform::Screen::height);
+    rest.Add(static_cast<uint64_t>(under));
+    // The look of it all: the rest and the items'.
+    auto whole = [&] {
+        nowRest_ = rest.Value();
+        platform::LookHasher d;
+        d.Add(nowRest_);
+        for (const ItemLook& item : nowItems_)
+            d.Add(item.look);
+        return d.Value();
+    };
     now_.clear();
     viewProjection_ = glm::mat4(1);
-    nowRest_ = rest.Value();
-    if (!platform::Runtime::HasCurrent()) return d.Value();
+    if (!platform::Runtime::HasCurrent()) return whole();
     const platform::Scene& scene = platform::Scene::Current();
     const size_t room = 2 * scene.Objects().size() + 16;
     if (now_.capacity() < room) now_.reserve(2 * room);
@@ -114,14 +115,12 @@ uint64_t FrameRenderer::LookUnder(const platform::DrawList& list, size_t under) 
             const platform::Component* c = component.get();
             if (c->IsDestroyed()) continue;
             if (const auto* cam = platform::ComponentCast<const platform::Camera>(c)) {
-                d.Add(c), platform::AddCameraLook(d, *cam);
                 rest.Add(c), platform::AddCameraLook(rest, *cam);
                 if (cam->enabled()) {
                     if (!first) first = cam;
                     if (!main && o.tag == "MainCamera") main = cam;
                 }
             } else if (const auto* light = platform::ComponentCast<const platform::Light>(c)) {
-                d.Add(c), platform::AddLightLook(d, *light);
                 rest.Add(c), platform::AddLightLook(rest, *light);
             }
             if (!platform::PlaceOf(*c, meshes_, thing.place)) continue;
@@ -137,8 +136,7 @@ uint64_t FrameRenderer::LookUnder(const platform::DrawList& list, size_t under) 
     }
     if (const platform::Camera* camera = main ? main : first)
         viewProjection_ = camera->ProjectionMatrix() * camera->ViewMatrix();
-    nowRest_ = rest.Value();
-    return d.Value();
+    return whole();
 }
 
 namespace {
@@ -198,35 +196,30 @@ void FrameRenderer::KeepBillboards(const std::vector<platform::Billboard>& billb
     keptBillboardsLook_ = d.Value();
 }
 
-FrameRenderer::Change FrameRenderer::ChangeSinceKept(uint64_t look, float visible,
+FrameRenderer::Change FrameRenderer::ChangeSinceKept(float visible,
                                                      std::span<const platform::Billboard> billboards) {
-    const bool itemsRestyled = look != keptLook_; // or the rest: then it differs
-    if (itemsRestyled && (nowRest_ != keptRest_ || nowItems_.size() != keptItems_.size()))
-        return Change::Differs;
+    if (nowRest_ != keptRest_ || nowItems_.size() != keptItems_.size()) return Change::Differs;
     const glm::vec2 screen(static_cast<float>(platform::Screen::width),
                            static_cast<float>(platform::Screen::height));
     patches_.count = 0;
-    // Adds the whole pixels around what a world matrix puts `bounds` at, a pixel more on each side
-    // for the edges' smoothing; false when there is no bounded answer.
-    auto cover = [&](const glm::mat4& world, const platform::DrawnBounds& bounds) {
-        glm::vec2 lo(screen), hi(0);
-        if (!platform::ExtendOnScreen(viewProjection_, screen, world, bounds, lo, hi)) return false;
+    // Adds the whole pixels around [lo, hi], a pixel more on each side for the edges' smoothing.
+    auto coverPixels = [&](glm::vec2 lo, glm::vec2 hi) {
         const glm::ivec2 from = glm::max(glm::ivec2(glm::floor(lo)) - 2, glm::ivec2(0));
         const glm::ivec2 to = glm::min(glm::ivec2(glm::ceil(hi)) + 2, glm::ivec2(screen));
         if (to.x > from.x && to.y > from.y) patches_.Add({from.x, from.y, to.x - from.x, to.y - from.y});
+    };
+    // The same around what a world matrix puts `bounds` at; false when there is no bounded answer.
+    auto cover = [&](const glm::mat4& world, const platform::DrawnBounds& bounds) {
+        glm::vec2 lo(screen), hi(0);
+        if (!platform::ExtendOnScreen(viewProjection_, screen, world, bounds, lo, hi)) return false;
+        coverPixels(lo, hi);
         return true;
     };
     auto coverThing = [&](const Thing& t) { return !t.loose && cover(t.place.world, t.place.bounds); };
-    // The whole pixels an item may draw, and one more on each side.
-    auto coverPixels = [&](glm::vec2 lo, glm::vec2 hi) {
-        const glm::ivec2 from = glm::max(glm::ivec2(glm::floor(lo)) - 1, glm::ivec2(0));
-        const glm::ivec2 to = glm::min(glm::ivec2(glm::ceil(hi)) + 1, glm::ivec2(screen));
-        if (to.x > from.x && to.y > from.y) patches_.Add({from.x, from.y, to.x - from.x, to.y - from.y});
-    };
     float most = 0;
     bool restyled = false;
     // Interface items whose look changed: drawn anew where they were and are.
-    for (size_t i = 0; itemsRestyled && i < nowItems_.size(); ++i) {
+    for (size_t i = 0; i < nowItems_.size(); ++i) {
         const ItemLook& a = nowItems_[i];
         const ItemLook& b = keptItems_[i];
         if (a.look == b.look) continue;
@@ -302,9 +295,9 @@ bool FrameRenderer::Render(std::string& error) {
     // Under a veil, against the kept layer, where movement below VisiblePixels waits; without
     // one, against the picture in the target, where any movement is drawn.
     const Change change = under > 0 && target_.HasLayer()
-                              ? ChangeSinceKept(look, platform::FrameChange::VisiblePixels(), list.billboards)
+                              ? ChangeSinceKept(platform::FrameChange::VisiblePixels(), list.billboards)
                           : under == 0 && unveiledShown_ && target_.HasFrame() && !warmPending
-                              ? ChangeSinceKept(look, 0, list.billboards)
+                              ? ChangeSinceKept(0, list.billboards)
                               : Change::Differs;
     const uint64_t whole = change != Change::Differs ? LookAbove(look, items.subspan(under)) : 0;
     // The target shows the kept layer's look (where things stood then) and these items above it,
@@ -361,7 +354,6 @@ bool FrameRenderer::Render(std::string& error) {
                 drawn = drawn && ui_.Draw(items.subspan(under), size, atlas_, fontTexture_, error);
         }
         gl::Disable(GL_SCISSOR_TEST);
-        keptLook_ = look;
         keptRest_ = nowRest_;
         kept_.swap(now_);
         keptItems_.swap(nowItems_);
@@ -386,7 +378,6 @@ bool FrameRenderer::Render(std::string& error) {
             target_.ForgetLayer();
             lastUnder_ = Under::Drawn;
         }
-        keptLook_ = look;
         keptRest_ = nowRest_;
         kept_.swap(now_);
         keptItems_.swap(nowItems_);

@@ -89,16 +89,16 @@ public:
     bool redrawWhole = false;
 
 private:
-    // The look of the scene and of the first `under` items, and where the scene's things stand
-    // (into now_).
+    // The look of the scene and of the first `under` items, kept apart as ChangeSinceKept compares
+    // them (into nowRest_, nowItems_ and now_).
     uint64_t LookUnder(const platform::DrawList& list, size_t under);
-    // How this frame's scene and items (of `look`, their things in now_, the items in
-    // nowItems_) differ from the kept layer, or the picture without a veil (keptLook_, kept_,
-    // keptItems_, keptBillboards_): not at all, or only by things moving less than `visible`
-    // pixels; only in the looks and places of things, particles and quads, within patches_ (the
-    // pixels they covered then and cover now); otherwise.
+    // How this frame's scene and items (nowRest_, nowItems_, now_) differ from the kept layer, or
+    // the picture without a veil (keptRest_, keptItems_, kept_, keptBillboards_): not at all, or
+    // only by things moving less than `visible` pixels; only in the looks and places of things,
+    // particles and quads, within patches_ (the pixels they covered then and cover now);
+    // otherwise.
     enum class Change { Holds, Moved, Differs };
-    Change ChangeSinceKept(uint64_t look, float visible, std::span<const platform::Billboard> billboards);
+    Change ChangeSinceKept(float visible, std::span<const platform::Billboard> billboards);
     // Rectangles of the frame to draw again, none overlapping another; a few at most (each
     // draws what reaches into it), so that things far apart do not make one rectangle of all
     // that lies between them.
@@ -118,9 +118,8 @@ private:
     SceneRenderer scene_;
     UiRenderer ui_;
     int samples_ = 0;
-    // The look of the kept layer, or of the picture in the target while it has no veil
-    // (unveiledShown_); where things stood in it, in kept_.
-    uint64_t keptLook_ = 0;
+    // The target shows a picture without a veil, which keptRest_, keptItems_ and kept_ describe
+    // (as they describe the kept layer under a veil).
     bool unveiledShown_ = false;
     uint64_t shownLook_ = 0; // the layer's look and the items above, of the frame in the target
     bool shownValid_ = false;

@@ -256,18 +256,23 @@ bool UiRenderer::Draw(std::span<const platform::UiItem> items, glm::ivec2 size, 
             AddText(item.text, atlas);
     }
     if (cutHidden) CutHidden();
-    opaquePixels_ = 0;
-    for (const Run& run : runs_)
-        for (GLint q = run.first; !run.blend && q < run.first + run.count; q += 6) {
-            const Vertex& a = vertices_[static_cast<size_t>(q)];
-            const Vertex& c = vertices_[static_cast<size_t>(q) + 2];
-            opaquePixels_ +=
-                static_cast<double>(c.position[0] - a.position[0]) * (c.position[1] - a.position[1]);
-        }
     if (vertices_.empty()) return true;
     fontTexture.Sync(atlas);
     fontTexture.Bind();
     return DrawRuns(size, veil, error);
+}
+
+double UiRenderer::LastOpaquePixels() const {
+    // Emit's quads: corner 0 is the low one, corner 2 the high one.
+    double pixels = 0;
+    for (const Run& run : runs_)
+        for (GLint q = run.first; !run.blend && q < run.first + run.count; q += 6) {
+            const Vertex& lo = vertices_[static_cast<size_t>(q)];
+            const Vertex& hi = vertices_[static_cast<size_t>(q) + 2];
+            pixels +=
+                static_cast<double>(hi.position[0] - lo.position[0]) * (hi.position[1] - lo.position[1]);
+        }
+    return pixels;
 }
 
 void UiRenderer::Append(std::vector<Vertex>& vertices, std::vector<Run>& runs, const Run& like,

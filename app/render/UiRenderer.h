@@ -61,7 +61,7 @@ public:
     // cut ones are held to).
     bool cutHidden = true;
     // The pixels the last Draw filled opaque (flat insides), for tests and measurements.
-    double LastOpaquePixels() const { return opaquePixels_; }
+    double LastOpaquePixels() const;
 
 private:
     struct Vertex {
@@ -121,7 +121,6 @@ private:
     std::vector<Box> pieces_, cut_;
     std::vector<Vertex> cutVertices_;
     std::vector<Run> cutRuns_;
-    double opaquePixels_ = 0;
 };
 
 } // namespace frontend
